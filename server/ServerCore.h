@@ -1,0 +1,102 @@
+#pragma once
+// The request/reply rules of temper-server, free of sockets and files so that every
+// rule can be checked on plain values.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvela::server {
+
+// Largest datagram the server looks at; anything longer is dropped unread.
+inline constexpr std::size_t kMaxRequestBytes = 64;
+
+// A local wall-clock time to the minute, as the data reply carries it.
+struct LocalTime {
+    int year = 2000;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+
+    bool operator==(const LocalTime&) const = default;
+};
+
+struct Measurement {
+    LocalTime at;
+    double celsius = 0;
+};
+
+enum class RequestKind {
+    Poll,     // "tx" + text + checksum byte of the text
+    Version,  // "v"
+    Invalid,  // anything else
+};
+
+// A poll request is "tx", at least one printable ASCII byte (build tag and version
+// text), and one byte equal to the sum of those bytes modulo 256.
+RequestKind ClassifyRequest(std::string_view datagram);
+
+// "dd.mm.yyyy hh:mm t", t with "." and one decimal ("-0.0" is written "0.0").
+// Nothing when the year has not four digits or the text would exceed 30 bytes.
+std::optional<std::string> FormatDataReply(const Measurement& m);
+
+// A newest-version text the client can read: 1 to 5 bytes, a whole number or a number
+// with one "." or "," ("1.08", "2", "1,10").
+bool IsValidVersionText(std::string_view text);
+
+// A plain decimal number with an optional sign and "." or "," as the decimal point.
+std::optional<double> ParseCelsius(std::string_view text);
+
+// The temperature in a sensor file: the 1-wire thermometer format (a line ending in
+// "YES" and a line with "t=<millidegrees>") or a plain decimal number ("." or ",").
+// Fills error and gives nothing when the text holds no usable reading.
+std::optional<double> ParseSensorText(std::string_view text, std::string& error);
+
+// The simulated outdoor temperature at a local time: a seasonal mean (coldest in
+// mid-January) with a daily swing (coldest at 03:00, warmest at 15:00).
+double SimulatedCelsius(const LocalTime& at);
+
+// Where the measurements come from.
+class TemperatureSource {
+public:
+    virtual ~TemperatureSource() = default;
+    // The latest measurement; nothing, with a message in error, when it cannot be had.
+    virtual std::optional<Measurement> Read(std::string& error) = 0;
+};
+
+struct Answer {
+    RequestKind kind = RequestKind::Invalid;
+    std::optional<std::string> reply;  // the datagram to send back, if any
+    std::string error;                 // why a poll got no reply
+};
+
+// The whole server rule for one datagram: a poll gets the source's measurement, "v"
+// gets latestVersion, anything else (or a source failure) gets nothing.
+Answer Respond(std::string_view datagram, TemperatureSource& source,
+               std::string_view latestVersion);
+
+// The datagram as printable text for log lines: other bytes become \xNN.
+std::string Printable(std::string_view datagram);
+
+// Lets one message through, then stays quiet about repeats of it for `interval`;
+// a different message always passes. Counts what it held back.
+class RateLimiter {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    explicit RateLimiter(std::chrono::seconds interval) : interval_(interval) {}
+
+    // The line to print now (with a note of held-back repeats), or nothing.
+    std::optional<std::string> Filter(const std::string& message, TimePoint now);
+
+private:
+    std::chrono::seconds interval_;
+    std::string last_;
+    std::optional<TimePoint> lastShown_;
+    int suppressed_ = 0;
+};
+
+}  // namespace norvela::server

@@ -1,0 +1,53 @@
+#pragma once
+// The three measurement sources of temper-server: a fixed value, a sensor file and a
+// simulated daily curve.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "server/ServerCore.h"
+
+namespace norvela::server {
+
+using SystemTime = std::chrono::system_clock::time_point;
+using NowFunction = std::function<SystemTime()>;
+
+// The machine's local time zone applied to a point in time.
+LocalTime ToLocalTime(SystemTime time);
+
+// Always the same value, measured now.
+class FixedSource final : public TemperatureSource {
+public:
+    FixedSource(double celsius, NowFunction now) : celsius_(celsius), now_(std::move(now)) {}
+    std::optional<Measurement> Read(std::string& error) override;
+
+private:
+    double celsius_;
+    NowFunction now_;
+};
+
+// The simulated curve at the current minute.
+class SimulatedSource final : public TemperatureSource {
+public:
+    explicit SimulatedSource(NowFunction now) : now_(std::move(now)) {}
+    std::optional<Measurement> Read(std::string& error) override;
+
+private:
+    NowFunction now_;
+};
+
+// A sensor file read afresh for every request; its modification time is the time of
+// the measurement.
+class FileSource final : public TemperatureSource {
+public:
+    explicit FileSource(std::filesystem::path path) : path_(std::move(path)) {}
+    std::optional<Measurement> Read(std::string& error) override;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace norvela::server
