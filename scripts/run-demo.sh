@@ -1,9 +1,73 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts temper-server on loopback and the client
-# with a demo settings folder of its own. (The programs join as they are built.)
+# The demo: installs what is missing, builds, starts temper-server (simulated curve) on
+# 127.0.0.1:25002 and Norvela with a settings folder of its own inside the build tree
+# (provider "Интернет" with InetIP 127.0.0.1), so the first poll is answered at once
+# and nothing is sent anywhere but loopback. Closing the client stops the server.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+run-demo: no display ($DISPLAY and $WAYLAND_DISPLAY are empty).
+Run it on a desktop session, or under a virtual X server:
+
+    xvfb-run -a bash scripts/run-demo.sh
+
+(xvfb-run comes with the package xvfb, which scripts/install-deps.sh installs.)
+MSG
+  exit 2
+fi
+
 bash scripts/install-deps.sh
 bash scripts/build.sh
-echo "run-demo: built in $BUILD_DIR; temper-server and Norvela are not built yet, nothing started."
+
+find_program() {
+  local found
+  found="$(find "$BUILD_DIR" -type f -name "$1" -perm -u+x -not -path '*/CMakeFiles/*' | head -n 1)"
+  if [ -z "$found" ]; then
+    echo "run-demo: $1 was not built in $BUILD_DIR" >&2
+    exit 1
+  fi
+  printf '%s\n' "$found"
+}
+server="$(find_program temper-server)"
+client="$(find_program Norvela)"
+
+# The demo's own settings: provider 3 ("Интернет") with its first address on loopback.
+# The two keys are set on every run; anything else chosen in the demo is kept.
+config="$BUILD_DIR/demo-config"
+ini="$config/Temper/Temper.ini"
+mkdir -p "$config/Temper"
+if [ -f "$ini" ]; then
+  awk '
+    /^\[/ { in_settings = ($0 == "[Settings]") }
+    in_settings && /^(NumIP|InetIP)=/ { next }
+    { print }
+    $0 == "[Settings]" { print "NumIP=3"; print "InetIP=127.0.0.1" }
+  ' "$ini" >"$ini.new"
+  grep -q '^\[Settings\]$' "$ini.new" || printf '[Settings]\nNumIP=3\nInetIP=127.0.0.1\n' >>"$ini.new"
+  mv "$ini.new" "$ini"
+else
+  printf '[Settings]\nNumIP=3\nInetIP=127.0.0.1\n' >"$ini"
+fi
+
+server_log="$BUILD_DIR/demo-temper-server.log"
+"$server" --simulate --address 127.0.0.1 --port 25002 >"$server_log" 2>&1 &
+server_pid=$!
+trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
+
+# Wait (at most 5 s) until the server says it listens, or has given up.
+for _ in $(seq 50); do
+  grep -q 'listening on' "$server_log" && break
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "run-demo: temper-server did not start:" >&2
+    cat "$server_log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+
+echo "run-demo: $(head -n 1 "$server_log")"
+echo "run-demo: starting $client (settings in $config); close it to stop the server"
+XDG_CONFIG_HOME="$config" "$client"
