@@ -8,6 +8,8 @@
 
 namespace norvela {
 
+// RefreshTrayIcon's picture: digits of Temper + TCorrect in the tray style when the
+// icon kind is 1 (at 16 px and larger sizes), else the program icon.
 QIcon TrayPicture(const ClientState& state, const QIcon& programIcon);
 
 }  // namespace norvela

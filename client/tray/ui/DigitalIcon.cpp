@@ -1,0 +1,71 @@
+#include "client/tray/ui/DigitalIcon.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+#include <cmath>
+
+#include "client/ui/QtColors.h"
+
+namespace norvela {
+
+namespace {
+
+QFont TrayFont(bool bold, int size) {
+    QFont font;
+    // A narrow face, narrowed further, fits two digits and the degree sign into 16
+    // pixels while the digits fill most of the height.
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 12.0 / kTrayIconSize))));
+    font.setStretch(80);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+}  // namespace
+
+QImage DrawTrayText(const TrayDigits& digits, int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(ToQColor(digits.Back));
+    QPainter painter(&image);
+    const QFont font = TrayFont(digits.Bold, size);
+    painter.setFont(font);
+    painter.setPen(ToQColor(digits.Fore));
+    const int topMargin = std::max(1, static_cast<int>(std::lround(size / 16.0)));
+    painter.drawText(QPoint(0, topMargin + QFontMetrics(font).ascent()),
+                     QString::fromStdString(digits.Text));
+    return image;
+}
+
+QImage DC2Icon(const QImage& drawing, std::optional<QRgb> mask) {
+    QImage icon = drawing.convertToFormat(QImage::Format_ARGB32);
+    const QRgb maskRgb = mask.value_or(icon.pixel(0, 0)) | 0xFF000000u;
+    for (int y = 0; y < icon.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(icon.scanLine(y));
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb opaque = line[x] | 0xFF000000u;
+            line[x] = opaque == maskRgb ? qRgba(0, 0, 0, 0) : opaque;
+        }
+    }
+    return icon;
+}
+
+QImage Text2Icon(const TrayDigits& digits, bool transparent, int size) {
+    const QImage drawing = DrawTrayText(digits, size);
+    return DC2Icon(drawing, transparent ? std::nullopt : std::optional<QRgb>(qRgb(0, 0, 0)));
+}
+
+QIcon DigitalTrayIcon(const TrayDigits& digits, bool transparent) {
+    QIcon icon;
+    for (const int size : {kTrayIconSize, 20, 22, 24, 32, 48, 64}) {
+        icon.addPixmap(QPixmap::fromImage(Text2Icon(digits, transparent, size)));
+    }
+    return icon;
+}
+
+}  // namespace norvela
