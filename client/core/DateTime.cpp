@@ -1,5 +1,6 @@
 #include "client/core/DateTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -9,7 +10,9 @@ namespace {
 
 constexpr double kMsPerDay = 86'400'000.0;
 
-std::int64_t ToMs(DateTime value) { return std::llround(value * kMsPerDay); }
+std::int64_t ToMs(DateTime value) {
+    return std::llround(value * kMsPerDay);
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
@@ -45,7 +48,8 @@ std::string_view Trim(std::string_view text) {
 
 DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second) {
     using namespace std::chrono;
-    const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+    const year_month_day ymd{std::chrono::year{year},
+                             std::chrono::month{static_cast<unsigned>(month)},
                              std::chrono::day{static_cast<unsigned>(day)}};
     if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || !ymd.ok() || hour < 0 ||
         hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {

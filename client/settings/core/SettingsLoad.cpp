@@ -119,7 +119,10 @@ void ReadStartupSettings(ClientState& state, SettingsStore& store, bool noticePr
     state.VerChk = Bool(store, "VerChk", true) && noticeProgramExists;
 
     ReadMeasurementTime(state, store);
-    state.Temper = Real(store, "Temper", -34.6 - state.TCorrect);
+    // A fresh installation shows the design temperature -34.6 including the correction.
+    const double designTemper = -34.6 - state.TCorrect;
+    state.Temper = ReadReal(store.ReadSetting(kSectionSettings, "Temper", WriteReal(designTemper)))
+                       .value_or(designTemper);
     state.AgeShown = false;
 
     state.TmprFrmt = Loose<std::int16_t>(store, "TmprFrmt", 0, 9, 0);
