@@ -1,0 +1,69 @@
+#include "client/tray/ui/TrayIcon.h"
+
+namespace norvela {
+
+TrayIcon::TrayIcon(Actions actions, QObject* parent)
+    : QObject(parent), icon_(this), actions_(std::move(actions)) {
+    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+}
+
+void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int id) {
+    if (flag == -1) {
+        id_ = id;
+        icon_.setIcon(icon);
+        TrayTipChange(tip, id);
+        icon_.show();
+        added_ = true;
+    } else if (flag == 0) {
+        id_ = id;
+        icon_.hide();
+        added_ = false;
+    }
+}
+
+void TrayIcon::TrayIconChange(const QIcon& icon, int id) {
+    id_ = id;
+    icon_.setIcon(icon);
+}
+
+void TrayIcon::TrayTipChange(const QString& tip, int id) {
+    id_ = id;
+    QString text = tip;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    icon_.setToolTip(text);
+}
+
+void TrayIcon::TrayMouseEvent(int message) {
+    lastMessage_ = message;
+    if (busy_) {
+        return;  // an action from the icon is still running (the menu is open)
+    }
+    busy_ = true;
+    if (message == kLeftButtonDown && actions_.showHide) {
+        actions_.showHide();
+    } else if (message == kRightButtonUp && actions_.popUpMenu) {
+        actions_.popUpMenu();
+    }
+    busy_ = false;
+}
+
+void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            TrayMouseEvent(kLeftButtonDown);
+            break;
+        case QSystemTrayIcon::Context:
+            TrayMouseEvent(kRightButtonUp);
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            TrayMouseEvent(kLeftDoubleClick);
+            break;
+        case QSystemTrayIcon::MiddleClick:
+            TrayMouseEvent(kMiddleButtonDown);
+            break;
+        case QSystemTrayIcon::Unknown:
+            break;
+    }
+}
+
+}  // namespace norvela

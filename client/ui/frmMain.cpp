@@ -1,0 +1,474 @@
+#include "client/ui/frmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWindowStateChangeEvent>
+
+#include "client/core/DisplayFormat.h"
+#include "client/core/Exchange.h"
+#include "client/core/Providers.h"
+#include "client/core/Version.h"
+#include "client/settings/core/BuiltInSchemes.h"
+#include "client/settings/core/SettingsLoad.h"
+#include "client/tray/ui/TrayIcon.h"
+#include "client/tray/ui/TrayPicture.h"
+#include "client/ui/QtColors.h"
+#include "client/ui/frmWinTemper.h"
+#include "common/ui/LibTool.h"
+
+static void InitClientResources() {
+    Q_INIT_RESOURCE(norvela);
+}
+
+namespace norvela {
+
+namespace {
+
+// Offsets of the compact window from the full window, in pixels: they put it over the
+// place where the full view shows its temperature.
+constexpr int kViewDx = 12;
+constexpr int kViewDy = 71;
+constexpr int kTrayIconId = 1;
+
+const QString kShowCaption = QStringLiteral("Показать");
+const QString kHideCaption = QStringLiteral("Скрыть");
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QFont SansFont(double points) {
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QFont SerifFont(double points) {
+    QFont font(QStringLiteral("Serif"));
+    font.setStyleHint(QFont::Serif);
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+void SetBack(QWidget* widget, Color color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetFore(QWidget* widget, Color color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+frmMain::frmMain(const Platform& platform)
+    // Always on top whenever shown: SetTopMost then never has to recreate the window.
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowStaysOnTopHint),
+      platform_(platform) {
+    InitClientResources();
+    setObjectName(QStringLiteral("frmMain"));
+    BuildControls();
+    BuildMenu();
+    core_.emplace(state_,
+                  ClientCore::Services{platform_.clock, platform_.timers, platform_.socket, *this,
+                                       platform_.launcher, platform_.store},
+                  platform_.rebindOnError);
+    tray_ = std::make_unique<TrayIcon>(
+        TrayIcon::Actions{[this] { mnuPopUpShow_Click(); }, [this] { SetTemperFormat(); }}, this);
+}
+
+frmMain::~frmMain() = default;
+
+int frmMain::Px(double twips) const {
+    return ScreenTwipsToPixels(twips, this);
+}
+double frmMain::Twips(int pixels) const {
+    return pixels * ScreenTwipsPerPixel(this);
+}
+
+void frmMain::BuildControls() {
+    setFixedSize(Px(2175), Px(1695));
+
+    fram0 = new QGroupBox(QStringLiteral("Дата | время измерения"), this);
+    fram0->setGeometry(Px(30), Px(30), Px(2115), Px(1635));
+    fram0->setFont(SansFont(8.25));
+
+    auto dateBox = [this](const QString& text, double left, double width, const QString& tip) {
+        auto* label = new QLabel(text, fram0);
+        label->setGeometry(Px(left), Px(240), Px(width), Px(285));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setFont(SansFont(9.75));
+        label->setToolTip(tip);
+        return label;
+    };
+    lblDate = dateBox(QStringLiteral("07.12.2012"), 120, 1215,
+                      QStringLiteral("Дата последнего измерения температуры"));
+    lblTime = dateBox(QStringLiteral("09:24"), 1320, 675,
+                      QStringLiteral("Время последнего измерения температуры"));
+
+    fram1 = new QGroupBox(fram0);
+    fram1->setGeometry(Px(120), Px(540), Px(1875), Px(735));
+    lblTemper = new QLabel(QStringLiteral("-34.6 °C"), fram1);
+    lblTemper->setGeometry(Px(180), Px(180), Px(1485), Px(465));
+    lblTemper->setAlignment(Qt::AlignCenter);
+    lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTemper->setFont(SansFont(18));
+    lblTemper->setToolTip(QStringLiteral("Это температура"));
+
+    // The credit line and its shadow one pixel lower right.
+    lbl1 = new QLabel(QStringLiteral("© Norvela"), fram0);
+    lbl1->setGeometry(Px(525), Px(1335), Px(1185), Px(255));
+    lbl0 = new QLabel(lbl1->text(), fram0);
+    lbl0->setGeometry(Px(510), Px(1320), Px(1185), Px(255));
+    lbl0->setToolTip(QStringLiteral("Автор программы"));
+    for (QLabel* label : {lbl0, lbl1}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(SerifFont(9.75));
+    }
+
+    picInd = new QWidget(this);
+    picInd->setObjectName(QStringLiteral("picInd"));
+    picInd->setGeometry(Px(360), Px(1380), Px(135), Px(135));
+    picInd->setToolTip(QStringLiteral("Жду изменений..."));
+    SetBack(picInd, 0x0000FF00);
+    picInd->raise();
+
+    // Below the visible area, as designed.
+    lblGrad = new QLabel(QStringLiteral("°C"), this);
+    lblGrad->setGeometry(Px(1860), Px(1800), Px(465), Px(405));
+    lblGrad->setFont(SerifFont(21.75));
+    lblGrad->setToolTip(QStringLiteral("Это температура"));
+
+    SetBack(this, 0x00C00000);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{this, fram0, fram1, lblTemper, lblDate,
+                                                      lblTime, lbl0, lbl1, lblGrad, picInd}) {
+        w->installEventFilter(this);
+    }
+
+    winTemper_ = std::make_unique<frmWinTemper>();
+    winTemper_->lblTemper->installEventFilter(this);
+    winTemper_->installEventFilter(this);
+}
+
+void frmMain::BuildMenu() {
+    mnuPopUp = new QMenu(this);
+    mnuPopUpShow = mnuPopUp->addAction(kHideCaption, this, [this] { mnuPopUpShow_Click(); });
+    mnuPopUp->addSeparator();
+    QMenu* vid = mnuPopUp->addMenu(QStringLiteral("Вид"));
+    const std::array<QString, 2> views{QStringLiteral("Полный"), QStringLiteral("Краткий")};
+    for (int i = 0; i < 2; ++i) {
+        mnuVid[i] = vid->addAction(views[i], this, [this, i] { SetViewMode(i, false); });
+        mnuVid[i]->setCheckable(true);
+    }
+    QMenu* frmt = mnuPopUp->addMenu(QStringLiteral("Формат"));
+    for (int i = 0; i < kFormatCount; ++i) {
+        mnuFormat[i] = frmt->addAction(QString(), this, [this, i] { ChooseFormat(i); });
+        mnuFormat[i]->setCheckable(true);
+    }
+    mnuOptions =
+        mnuPopUp->addAction(QStringLiteral("Настройка"), this, [this] { mnuOptions_Click(); });
+    mnuPopUpExit = mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { Shutdown(); });
+}
+
+bool frmMain::Load() {
+    // 1, 2: the program icon, the caption and the request.
+    programIcon_ = QIcon(QStringLiteral(":/norvela/norvela.png"));
+    setWindowIcon(programIcon_);
+    winTemper_->setWindowIcon(programIcon_);
+    setWindowTitle("(ver " + Q(VersionText(kClientMajor, kClientMinor)) + ")");
+    state_.RequestText = BuildRequestText(platform_.buildTag, kClientMajor, kClientMinor);
+    // 3: the compact window exists (hidden). 4: the built-in schemes.
+    InitBuiltInSchemes(state_);
+    // 5, 6.
+    state_.AppFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    state_.Providers = BuildProviderTable();
+    // 7 to 17.
+    ReadStartupSettings(state_, platform_.store,
+                        platform_.launcher.FileExists(core_->Version().NoticeProgramPath()));
+    ShowMeasurementTexts(state_.DateText, state_.TimeText);
+    if (!platform_.trayAvailable) {
+        state_.Visible = 1;  // without a notification area a hidden window could not come back
+    }
+    FitTemperatureWidth();
+    // 18.
+    if (state_.DefCScheme >= 0 &&
+        static_cast<std::size_t>(state_.DefCScheme) < state_.Schemes.size()) {
+        ApplySchemeToMain(state_.Schemes[static_cast<std::size_t>(state_.DefCScheme)]);
+    }
+    // 19, 20.
+    QWidget* window = state_.FormView != 0 ? static_cast<QWidget*>(winTemper_.get()) : this;
+    window->move(Px(state_.Left), Px(state_.Top));
+    SetViewMode(state_.FormView, true);
+    // 21: the provider; a first run asks for it before anything is sent.
+    if (ReadProvider(state_, platform_.store)) {
+        state_.NumIP = ProviderFromLocalIP(platform_.socket.LocalIP());
+        if (platform_.showOptions) {
+            platform_.showOptions(*this);
+        }
+    }
+    // 22: the socket; its failure is the one message the client shows by itself.
+    try {
+        core_->BindSocket();
+    } catch (const SocketFailure& failure) {
+        const BindFailureMessage message = BindFailureText(failure.Number(), failure.what());
+        if (platform_.showCriticalMessage) {
+            platform_.showCriticalMessage(Q(message.Title), Q(message.Text));
+        }
+        shutDown_ = true;  // ends without saving anything
+        core_->Stop();
+        return false;
+    }
+    // 23, 24: the tray icon.
+    if (platform_.trayAvailable) {
+        tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
+    }
+    // 25, 26.
+    core_->StartPolling();
+    ReadFormTrans(state_, platform_.store);
+    ApplyTransparency(state_.FormTrans);
+    return true;
+}
+
+void frmMain::Shutdown() {
+    if (shutDown_) {
+        return;
+    }
+    shutDown_ = true;
+    tray_->TrayIconSet(0, QIcon(), QString(), kTrayIconId);
+    const QWidget* window = CurrentWindow();
+    SaveOnShutdown(state_, platform_.store, Twips(window->y()), Twips(window->x()));
+    core_->Stop();
+    winTemper_->hide();
+    hide();
+    emit finished();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    Shutdown();
+    event->accept();
+}
+
+QWidget* frmMain::CurrentWindow() {
+    return state_.FormView != 0 ? static_cast<QWidget*>(winTemper_.get()) : this;
+}
+
+void frmMain::FitTemperatureWidth() {
+    const int w = TemperatureLabelWidthPx(state_.TmprFrmt);
+    lblTemper->setGeometry((fram1->width() - w) / 2, lblTemper->y(), w, lblTemper->height());
+    winTemper_->SetTemperatureWidth(w);
+}
+
+void frmMain::PrepareFormatMenu() {
+    const double t = state_.Temper + state_.TCorrect;
+    for (int i = 0; i < kFormatCount; ++i) {
+        mnuFormat[i]->setText(Q(FormatTemperature(t, i)));
+        mnuFormat[i]->setChecked(i == state_.TmprFrmt);
+    }
+}
+
+void frmMain::SetTemperFormat() {
+    PrepareFormatMenu();
+    mnuPopUp->exec(QCursor::pos());
+}
+
+void frmMain::ChooseFormat(int index) {
+    state_.TmprFrmt = static_cast<std::int16_t>(index);
+    FitTemperatureWidth();
+    RefreshTemperature();
+    platform_.store.WriteSetting(kSectionSettings, "TmprFrmt", std::to_string(index));
+}
+
+void frmMain::SetViewMode(int view, bool keepPositions) {
+    state_.FormView = static_cast<std::int16_t>(view);
+    frmWinTemper& win = *winTemper_;
+    if (view == 0) {
+        if (!keepPositions) {
+            move(win.x() - lblTemper->x() - kViewDx, win.y() - kViewDy);
+        }
+        if (state_.Visible == 1) {
+            SetTopMost(this, true);
+        } else {
+            hide();
+        }
+        win.hide();
+    } else if (view == 1) {
+        if (!keepPositions) {
+            win.move(x() + lblTemper->x() + kViewDx, y() + kViewDy);
+        }
+        if (state_.Visible == 1) {
+            SetTopMost(&win, true);
+        } else {
+            SetTopMost(&win, false);
+            win.hide();
+        }
+        hide();
+    } else {
+        return;
+    }
+    mnuVid[0]->setChecked(view == 0);
+    mnuVid[1]->setChecked(view == 1);
+}
+
+void frmMain::mnuPopUpShow_Click() {
+    if (state_.FormView == 0) {
+        if (isVisible()) {
+            showMinimized();
+            if (isVisible()) {
+                HideMinimised();  // the platform did not report the state change
+            }
+        } else {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            state_.Visible = 1;
+            SetTopMost(this, true);
+            mnuPopUpShow->setText(kHideCaption);
+        }
+    } else if (state_.FormView == 1) {
+        frmWinTemper& win = *winTemper_;
+        if (win.isVisible()) {
+            if (!platform_.trayAvailable) {
+                return;  // nothing could show it again
+            }
+            SetTopMost(&win, false);
+            win.hide();
+            state_.Visible = 0;
+            mnuPopUpShow->setText(kShowCaption);
+        } else {
+            SetTopMost(&win, true);
+            state_.Visible = 1;
+            mnuPopUpShow->setText(kHideCaption);
+        }
+    }
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        HideMinimised();
+    }
+}
+
+void frmMain::HideMinimised() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!platform_.trayAvailable) {
+        return;  // without a notification area the window stays on screen
+    }
+    hide();
+    state_.Visible = 0;
+    mnuPopUpShow->setText(kShowCaption);
+}
+
+void frmMain::mnuOptions_Click() {
+    state_.FirstRun = false;
+    if (platform_.showOptions) {
+        platform_.showOptions(*this);
+    }
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (shutDown_) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool compact = watched == winTemper_->lblTemper || watched == winTemper_.get();
+    QWidget* window = compact ? static_cast<QWidget*>(winTemper_.get()) : this;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (watched == picInd) {
+                return true;  // the activity square reacts only to a double-click
+            }
+            // Any button drags, except the right one: a move started by the right button
+            // would swallow its release, and that release opens the menu.
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) {
+                DragWindow(window);
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (watched != picInd &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+                SetTemperFormat();
+            }
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (watched == picInd) {
+                Opros();
+            } else if (watched == lblTemper) {
+                SetViewMode(1, false);
+            } else if (watched == winTemper_->lblTemper) {
+                SetViewMode(0, false);
+            }
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
+
+void frmMain::RefreshTrayIcon() {
+    if (tray_->IsAdded()) {
+        tray_->TrayIconChange(TrayPicture(state_, programIcon_), kTrayIconId);
+    }
+}
+
+void frmMain::ApplyTransparency(int level) {
+    SetWindowTransparency(level, this);
+    SetWindowTransparency(level, winTemper_.get());
+}
+
+void frmMain::ApplySchemeToMain(const ColorScheme& scheme) {
+    for (QWidget* w : std::initializer_list<QWidget*>{this, fram0, fram1, winTemper_.get()}) {
+        SetBack(w, scheme.CSF);
+    }
+    SetFore(lbl0, scheme.CSL[0]);
+    SetFore(lbl1, scheme.CSL[1]);
+    state_.IndicatorColors = scheme.CSI;
+    SetFore(fram0, scheme.CSNa);
+    for (QLabel* label : {lblDate, lblTime}) {
+        SetBack(label, scheme.CSDB);
+        SetFore(label, scheme.CSDF);
+    }
+    for (QLabel* label : {lblTemper, lblGrad, winTemper_->lblTemper}) {
+        SetFore(label, scheme.CST);
+    }
+}
+
+void frmMain::SetIndicatorTip(const std::string& tip) {
+    picInd->setToolTip(Q(tip));
+}
+
+void frmMain::SetIndicatorColor(Color color) {
+    SetBack(picInd, color);
+}
+
+void frmMain::ShowMeasurementTexts(const std::string& date, const std::string& time) {
+    lblDate->setText(Q(date));
+    lblTime->setText(Q(time));
+}
+
+void frmMain::ShowTemperature(const TemperatureDisplay& display) {
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        label->setText(Q(display.Text));
+        SetFore(label, display.TextColor);
+    }
+    tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
+    winTemper_->lblTemper->setToolTip(Q(display.CompactTip));
+}
+
+void frmMain::ShowAge(const std::string& text, Color color) {
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        label->setText(Q(text));
+        SetFore(label, color);
+    }
+}
+
+}  // namespace norvela

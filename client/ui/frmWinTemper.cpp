@@ -1,0 +1,36 @@
+#include "client/ui/frmWinTemper.h"
+
+#include "common/ui/LibTool.h"
+
+namespace norvela {
+
+namespace {
+constexpr double kDesignWidthTwips = 1515;
+constexpr double kDesignHeightTwips = 465;
+}  // namespace
+
+frmWinTemper::frmWinTemper(QWidget* parent)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), lblTemper(new QLabel(this)) {
+    setObjectName(QStringLiteral("frmWinTemper"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    lblTemper->setObjectName(QStringLiteral("lblTemper"));
+    lblTemper->setAlignment(Qt::AlignCenter);
+    lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(18);
+    font.setBold(true);
+    lblTemper->setFont(font);
+    const int width = ScreenTwipsToPixels(kDesignWidthTwips, this);
+    setFixedSize(width, ScreenTwipsToPixels(kDesignHeightTwips, this));
+    SetTemperatureWidth(width - 2);
+}
+
+void frmWinTemper::SetTemperatureWidth(int labelWidthPx) {
+    setFixedWidth(labelWidthPx + 2);
+    lblTemper->setGeometry(1, 1, labelWidthPx, height() - 2);
+}
+
+}  // namespace norvela

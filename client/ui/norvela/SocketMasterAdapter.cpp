@@ -1,0 +1,78 @@
+#include "client/ui/norvela/SocketMasterAdapter.h"
+
+#include "client/socket/SocketError.h"
+#include "client/socket/modSocketMaster.h"
+
+namespace norvela {
+
+namespace {
+
+// Runs a socket call, turning the component's error into the client's.
+template <typename F>
+void Call(F&& f) {
+    try {
+        f();
+    } catch (const SocketError& error) {
+        throw SocketFailure(error.Number(), error.Description());
+    }
+}
+
+}  // namespace
+
+SocketMasterAdapter::SocketMasterAdapter() {
+    modSocketMaster::SetEventPump(&pump_);
+    ws_ = std::make_unique<Socket>();
+    ws_->Events.DataArrival = [this](std::int32_t bytesTotal) {
+        if (DataArrival) {
+            DataArrival(bytesTotal);
+        }
+    };
+    ws_->Events.Error = [this](std::int16_t number, std::string& description, std::int32_t,
+                               const std::string&, const std::string&, std::int32_t,
+                               bool& cancelDisplay) {
+        if (Error) {
+            Error(number, description, cancelDisplay);
+        }
+    };
+}
+
+SocketMasterAdapter::~SocketMasterAdapter() {
+    ws_.reset();
+    modSocketMaster::SetEventPump(nullptr);
+}
+
+void SocketMasterAdapter::SetProtocol(SocketProtocol protocol) {
+    Call([&] { ws_->Protocol(protocol == SocketProtocol::Udp ? sckUDPProtocol : sckTCPProtocol); });
+}
+
+void SocketMasterAdapter::Bind() {
+    Call([&] { ws_->Bind(); });
+}
+
+void SocketMasterAdapter::SetRemoteHost(const std::string& host) {
+    Call([&] { ws_->RemoteHost(host); });
+}
+
+void SocketMasterAdapter::SetRemotePort(int port) {
+    Call([&] { ws_->RemotePort(port); });
+}
+
+void SocketMasterAdapter::SendData(std::string_view bytes) {
+    Call([&] { ws_->SendData(Variant(std::string(bytes))); });
+    // Right after a send RemoteHostIP names the resolved destination; a received
+    // datagram later changes it to its sender.
+    sentTo_ = ws_->RemoteHostIP();
+}
+
+Datagram SocketMasterAdapter::GetData() {
+    Variant data{std::string()};
+    Call([&] { ws_->GetData(data); });
+    return {data.Kind() == Variant::vbString ? data.AsString() : std::string(), ws_->RemoteHostIP(),
+            ws_->RemotePort()};
+}
+
+void SocketMasterAdapter::CloseSck() {
+    Call([&] { ws_->CloseSck(); });
+}
+
+}  // namespace norvela
