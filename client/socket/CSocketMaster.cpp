@@ -1,0 +1,921 @@
+#include "client/socket/CSocketMaster.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "client/socket/SocketError.h"
+#include "client/socket/Winsock.h"
+#include "client/socket/modSocketMaster.h"
+
+namespace norvela {
+namespace {
+
+namespace engine = modSocketMaster;
+
+const char* const kWrongState = "Invalid operation at current state";
+const char* const kOutOfRange =
+    "The argument passed to a function was not in the correct format or in the specified range.";
+const char* const kInvalidArgument = "Invalid argument";
+const char* const kUnsupportedKind = "Unsupported variant type.";
+const char* const kWrongProtocolOrState =
+    "Wrong protocol or connection state for the requested transaction or request";
+
+// The value of a resolved address that stands for "still to come" (it is also the
+// address 1.0.0.0, as held in memory).
+constexpr std::uint32_t kAddressPending = 1;
+constexpr std::size_t kResolveAreaSize = 1024;
+
+[[noreturn]] void Raise(std::int32_t number, const char* source, const char* description) {
+    throw SocketError(number, source, description);
+}
+
+[[noreturn]] void RaiseWinsock(std::int32_t number, const char* source) {
+    throw SocketError(number, source, engine::WinsockErrorText(number));
+}
+
+// Whole number of a numeric argument, rounded to even as the original conversion does.
+std::int64_t WholeNumber(double value) {
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
+sockaddr_in MakeAddress(std::int32_t port, std::uint32_t address) {
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(static_cast<std::uint16_t>(engine::PortToShort(port)));
+    result.sin_addr.s_addr = address;
+    return result;
+}
+
+struct HostAddress {
+    std::uint32_t address;
+    std::string dotted;
+    std::int32_t error;
+};
+
+// Blocks while the platform resolves a name; a dotted address costs no lookup.
+HostAddress LookupHostAddress(const std::string& text) {
+    if (text.empty()) {
+        return {1, "", wsa::WSAEAFNOSUPPORT};
+    }
+    std::uint32_t address = wsa::inet_addr(text);
+    if (address != wsa::INADDR_NONE_VALUE) {
+        return {address, text, 0};
+    }
+    int error = wsa::GetHostByName(text, &address);
+    if (error != 0) {
+        return {1, "", error};
+    }
+    return {address, wsa::inet_ntoa(address), 0};
+}
+
+// Runs an event handler from a copy (the handler may destroy the object that holds it);
+// false when the object died meanwhile.
+template <class Function, class... Args>
+bool Fire(const std::shared_ptr<int>& lifeToken, const Function& handler, Args&&... args) {
+    if (!handler) {
+        return true;
+    }
+    Function call = handler;
+    std::weak_ptr<int> alive = lifeToken;
+    call(std::forward<Args>(args)...);
+    return !alive.expired();
+}
+
+std::int32_t ToInt32(std::size_t value) {
+    return static_cast<std::int32_t>(std::min<std::size_t>(value, INT32_MAX));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- ByteQueue
+
+void ByteQueue::Append(const std::uint8_t* bytes, std::size_t count) {
+    std::uint8_t* area = Reserve(count);
+    if (count != 0) {
+        std::memcpy(area, bytes, count);
+    }
+    Commit(count);
+}
+
+std::uint8_t* ByteQueue::Reserve(std::size_t count) {
+    if (data_.size() - tail_ < count) {
+        if (head_ != 0) {
+            std::memmove(data_.data(), data_.data() + head_, size());
+            tail_ -= head_;
+            head_ = 0;
+        }
+        if (data_.size() - tail_ < count) {
+            data_.resize(std::max(data_.size() * 2, tail_ + count));
+        }
+    }
+    return data_.data() + tail_;
+}
+
+void ByteQueue::Commit(std::size_t count) {
+    tail_ += count;
+}
+
+void ByteQueue::Drop(std::size_t count) {
+    head_ += std::min(count, size());
+    if (head_ == tail_) {
+        head_ = tail_ = 0;
+    }
+}
+
+Bytes ByteQueue::Take(std::size_t count, bool peek) {
+    count = std::min(count, size());
+    Bytes result(data(), data() + count);
+    if (!peek) {
+        Drop(count);
+    }
+    return result;
+}
+
+void ByteQueue::Clear() {
+    head_ = tail_ = 0;
+}
+
+// ---------------------------------------------------------------- lifetime
+
+CSocketMaster::CSocketMaster() {
+    engine::InitiateProcesses();
+}
+
+CSocketMaster::~CSocketMaster() {
+    lifeToken_.reset();
+    CancelResolutions();
+    // A destructor has nobody to raise to: a socket that cannot be closed stays as it is.
+    try {
+        if (!holdsAccepted) {
+            DestroySocket();
+        }
+    } catch (const SocketError&) {
+    }
+    try {
+        engine::FinalizeProcesses();
+    } catch (const SocketError&) {
+    }
+}
+
+bool CSocketMaster::RaiseCloseSck() {
+    return Fire(lifeToken_, Events.CloseSck);
+}
+bool CSocketMaster::RaiseConnect() {
+    return Fire(lifeToken_, Events.Connect);
+}
+bool CSocketMaster::RaiseConnectionRequest(std::int32_t requestID) {
+    return Fire(lifeToken_, Events.ConnectionRequest, requestID);
+}
+bool CSocketMaster::RaiseDataArrival(std::int32_t bytesTotal) {
+    return Fire(lifeToken_, Events.DataArrival, bytesTotal);
+}
+bool CSocketMaster::RaiseSendComplete() {
+    return Fire(lifeToken_, Events.SendComplete);
+}
+bool CSocketMaster::RaiseSendProgress(std::int32_t bytesSent, std::int32_t bytesRemaining) {
+    return Fire(lifeToken_, Events.SendProgress, bytesSent, bytesRemaining);
+}
+
+// Error reporting by event. The handlers may close, bind again or destroy this object,
+// so nothing here touches a member after they ran, and callers return at once.
+void CSocketMaster::ReportError(std::int32_t number, const std::string& source) {
+    curState = sckError;
+    bool cancelDisplay = true;
+    std::string description = engine::WinsockErrorText(number);
+    const std::string sourceText = source;
+    Fire(lifeToken_, Events.Error, static_cast<std::int16_t>(number), description, 0, sourceText,
+         std::string(), 0, cancelDisplay);
+    if (!cancelDisplay) {
+        engine::ShowErrorMessage(engine::WinsockErrorText(number), sourceText);
+    }
+}
+
+// ---------------------------------------------------------------- properties
+
+void CSocketMaster::RemotePort(std::int32_t lngPort) {
+    if (protocolKind == sckTCPProtocol && curState != sckClosed) {
+        Raise(40020, "CSocketMaster.RemotePort", kWrongState);
+    }
+    if (lngPort < 0 || lngPort > 65535) {
+        Raise(40014, "CSocketMaster.RemotePort", kOutOfRange);
+    }
+    remotePortNo = lngPort;
+}
+
+void CSocketMaster::RemoteHost(const std::string& strHost) {
+    if (protocolKind == sckTCPProtocol && curState != sckClosed) {
+        Raise(40020, "CSocketMaster.RemoteHost", kWrongState);
+    }
+    remoteHostText = strHost;
+}
+
+void CSocketMaster::LocalPort(std::int32_t lngPort) {
+    if (curState != sckClosed) {
+        Raise(40020, "CSocketMaster.LocalPort", kWrongState);
+    }
+    if (lngPort < 0 || lngPort > 65535) {
+        Raise(40014, "CSocketMaster.LocalPort", kOutOfRange);
+    }
+    localPortNo = lngPort;
+}
+
+void CSocketMaster::Protocol(std::int32_t enmProtocol) {
+    if (curState != sckClosed) {
+        Raise(40020, "CSocketMaster.Protocol", kWrongState);
+    }
+    protocolKind = enmProtocol;
+}
+
+std::string CSocketMaster::LocalHostName() const {
+    std::string name;
+    if (wsa::gethostname(name) != 0) {
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.GetLocalHostName");
+    }
+    return name;
+}
+
+std::string CSocketMaster::GetLocalIP() const {
+    std::uint32_t address = 0;
+    int error = wsa::GetHostByName(LocalHostName(), &address);
+    if (error != 0) {
+        RaiseWinsock(error, "CSocketMaster.GetLocalIP");
+    }
+    return wsa::inet_ntoa(address);
+}
+
+std::string CSocketMaster::LocalIP() const {
+    if (curState == sckOpen || curState == sckListening) {
+        return localIpText;
+    }
+    return GetLocalIP();
+}
+
+std::int32_t CSocketMaster::BytesReceived() const {
+    return protocolKind == sckTCPProtocol ? ToInt32(recvQueue.size()) : PendingBytes();
+}
+
+// ---------------------------------------------------------------- open, bind, close
+
+void CSocketMaster::Bind(std::optional<Variant> localPort, std::optional<std::string> localIP) {
+    if (curState != sckClosed) {
+        Raise(40020, "CSocketMaster.Bind", kWrongState);
+    }
+    if (BindInternal(localPort, localIP)) {
+        curState = sckOpen;
+    }
+}
+
+bool CSocketMaster::BindInternal(const std::optional<Variant>& port,
+                                 const std::optional<std::string>& address) {
+    if (curState == sckOpen) {
+        return true;
+    }
+    std::int32_t portNumber = localPortNo;
+    if (port) {
+        if (!port->IsNumeric()) {
+            Raise(40018, "CSocketMaster.BindInternal", kUnsupportedKind);
+        }
+        double value = port->NumericValue();
+        if (value > 65535 || value < 0) {
+            Raise(40014, "CSocketMaster.BindInternal", kOutOfRange);
+        }
+        portNumber = static_cast<std::int32_t>(WholeNumber(value));
+    }
+    std::string addressText = "0.0.0.0";
+    if (address) {
+        std::string machineAddress = GetLocalIP();
+        addressText = address->empty() ? machineAddress : *address;
+    }
+    HostAddress found = LookupHostAddress(addressText);
+    if (found.error != 0) {
+        Raise(40014, "CSocketMaster.BindInternal", kInvalidArgument);
+    }
+    if (!SocketExists()) {
+        return false;
+    }
+    if (wsa::bind(hSocket, MakeAddress(portNumber, found.address)) != 0) {
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.BindInternal");
+    }
+    localIpText = found.dotted;
+    if (portNumber != 0) {
+        localPortNo = portNumber;
+        return true;
+    }
+    std::int32_t assigned = QueryLocalPort();
+    if (assigned == -1) {
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.BindInternal");
+    }
+    boundPortNo = assigned;
+    return true;
+}
+
+bool CSocketMaster::SocketExists() {
+    if (hSocket != -1) {
+        return true;
+    }
+    wsa::SOCKET s = wsa::socket(protocolKind == sckTCPProtocol ? SOCK_STREAM : SOCK_DGRAM);
+    if (s == wsa::INVALID_SOCKET) {
+        ReportError(wsa::WSAGetLastError(), "CSocketMaster.SocketExists");
+        return false;
+    }
+    hSocket = s;
+    ProcessOptions();
+    return engine::RegisterSocket(hSocket, this, true);
+}
+
+void CSocketMaster::ProcessOptions() {
+    const char* source = "CSocketMaster.ProcessOptions";
+    if (protocolKind == sckTCPProtocol) {
+        std::int32_t receive = 0;
+        if (wsa::getsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_RCVBUF_OPT, &receive) != 0) {
+            RaiseWinsock(wsa::WSAGetLastError(), source);
+        }
+        recvChunkSize = receive;
+        std::int32_t send = 0;
+        if (wsa::getsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_SNDBUF_OPT, &send) != 0) {
+            RaiseWinsock(wsa::WSAGetLastError(), source);
+        }
+        sendChunkSize = send;
+        return;
+    }
+    wsa::setsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_BROADCAST_OPT, 1);
+    std::int32_t maxMessage = 0;
+    if (wsa::getsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_MAX_MSG_SIZE_OPT, &maxMessage) !=
+        0) {
+        RaiseWinsock(wsa::WSAGetLastError(), source);
+    }
+    sendChunkSize = recvChunkSize = maxMessage;
+}
+
+std::int32_t CSocketMaster::QueryLocalPort() {
+    sockaddr_in local{};
+    if (wsa::getsockname(hSocket, &local) != 0) {
+        return -1;
+    }
+    return engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
+}
+
+void CSocketMaster::CloseSck() {
+    if (hSocket == -1) {
+        return;
+    }
+    curState = sckClosing;
+    CancelResolutions();
+    DestroySocket();
+    boundPortNo = 0;
+    remoteIpText.clear();
+    recvQueue.Clear();
+    sendQueue.Clear();
+    sendChunkSize = recvChunkSize = 0;
+    curState = sckClosed;
+}
+
+void CSocketMaster::DestroySocket() {
+    if (hSocket == -1) {
+        return;
+    }
+    if (wsa::closesocket(hSocket) != 0) {
+        curState = sckError;
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.DestroySocket");
+    }
+    engine::UnregisterSocket(hSocket);
+    hSocket = -1;
+}
+
+// ---------------------------------------------------------------- sending
+
+void CSocketMaster::SendData(const Variant& data) {
+    if (protocolKind != sckTCPProtocol) {
+        if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
+            return;
+        }
+        curState = sckOpen;
+    } else if (curState != sckConnected) {
+        Raise(40006, "CSocketMaster.SendData", kWrongProtocolOrState);
+    }
+    std::optional<Bytes> bytes = data.ToBytes();
+    if (!bytes) {
+        Raise(40018, "CSocketMaster.SendData", kUnsupportedKind);
+    }
+    if (bytes->empty()) {
+        return;
+    }
+    bool wasEmpty = sendQueue.empty();
+    sendQueue.Append(bytes->data(), bytes->size());
+    if (wasEmpty) {
+        FlushSendBuffer();
+    }
+}
+
+void CSocketMaster::FlushSendBuffer() {
+    if (protocolKind == sckTCPProtocol) {
+        SendBufferedData();
+    } else {
+        SendBufferedDataUDP();
+    }
+}
+
+void CSocketMaster::SendBufferedDataUDP() {
+    const char* source = "CSocketMaster.SendBufferedDataUDP";
+    HostAddress found = LookupHostAddress(remoteHostText);
+    if (found.error != 0) {
+        sendQueue.Clear();
+        if (found.error == wsa::WSAEAFNOSUPPORT) {
+            RaiseWinsock(found.error, source);
+        }
+        Raise(40014, source, kInvalidArgument);
+    }
+    int sent = wsa::sendto(hSocket, sendQueue.data(), ToInt32(sendQueue.size()),
+                           MakeAddress(remotePortNo, found.address));
+    sendQueue.Clear();
+    if (sent == wsa::SOCKET_ERROR) {
+        ReportError(wsa::WSAGetLastError(), source);
+    }
+}
+
+void CSocketMaster::SendBufferedData() {
+    std::int32_t sent = 0;
+    while (!sendQueue.empty()) {
+        std::size_t chunk = sendQueue.size();
+        if (sendChunkSize > 0 && chunk > static_cast<std::size_t>(sendChunkSize)) {
+            chunk = static_cast<std::size_t>(sendChunkSize);
+        }
+        int result = wsa::send(hSocket, sendQueue.data(), ToInt32(chunk));
+        if (result == wsa::SOCKET_ERROR) {
+            int error = wsa::WSAGetLastError();
+            if (error == wsa::WSAEWOULDBLOCK) {
+                // The rest waits for FD_WRITE.
+                if (sent > 0) {
+                    RaiseSendProgress(sent, ToInt32(sendQueue.size()));
+                }
+                return;
+            }
+            ReportError(error, "CSocketMaster.SendBufferedData");
+            return;
+        }
+        sent += result;
+        if (static_cast<std::size_t>(result) < sendQueue.size()) {
+            sendQueue.Drop(static_cast<std::size_t>(result));
+            continue;
+        }
+        sendQueue.Clear();
+        if (!RaiseSendProgress(sent, 0) || !RaiseSendComplete()) {
+            return;
+        }
+        sent = 0;
+    }
+}
+
+// ---------------------------------------------------------------- receiving
+
+std::int32_t CSocketMaster::PendingBytes() const {
+    // On Linux FIONREAD counts only the next datagram of a datagram socket; the original
+    // platform may count several. Both are "at least the next datagram".
+    std::uint32_t count = 0;
+    if (wsa::ioctlsocket_FIONREAD(hSocket, &count) != 0) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(count, INT32_MAX));
+}
+
+void CSocketMaster::DatagramArrival() {
+    std::int32_t waiting = PendingBytes();
+    if (waiting > 0 && !RaiseDataArrival(waiting)) {
+        return;
+    }
+    DropDatagram();
+}
+
+void CSocketMaster::DropDatagram() {
+    // Takes the whole next datagram on whatever socket hSocket names now (none after a
+    // CloseSck in the handler: the receive then simply fails).
+    std::uint8_t scratch = 0;
+    wsa::recv(hSocket, &scratch, 1, false);
+}
+
+void CSocketMaster::GetData(Variant& data, OptionalRef<std::int32_t> varType,
+                            OptionalRef<Variant> maxLen) {
+    ReceiveData(data, varType, maxLen, false, "CSocketMaster.GetData");
+}
+
+void CSocketMaster::PeekData(Variant& data, OptionalRef<std::int32_t> varType,
+                             OptionalRef<Variant> maxLen) {
+    ReceiveData(data, varType, maxLen, true, "CSocketMaster.PeekData");
+}
+
+void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType,
+                                OptionalRef<Variant> maxLen, bool peek, const char* source) {
+    if (protocolKind != sckTCPProtocol) {
+        if (curState != sckOpen) {
+            Raise(40006, source, kWrongProtocolOrState);
+        }
+        if (PendingBytes() == 0) {
+            return;
+        }
+    } else if (curState != sckConnected && (peek || !holdsAccepted)) {
+        Raise(40006, source, kWrongProtocolOrState);
+    }
+    if (maxLen) {
+        if (!maxLen->IsNumeric()) {
+            *maxLen = Variant(BytesReceived());
+        } else if (maxLen->NumericValue() < 0) {
+            Raise(40014, source, kOutOfRange);
+        }
+    }
+    RecvData(data, peek, varType, maxLen);
+}
+
+std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
+                                     OptionalRef<Variant> maxLen) {
+    const char* source = "CSocketMaster.RecvData";
+    const std::size_t available = static_cast<std::size_t>(BytesReceived());
+    std::int32_t kind = Variant::vbByteArray;
+    if (!data.IsEmpty()) {
+        kind = data.Kind();
+        if (varType) {
+            *varType = kind;
+        }
+    } else if (varType) {
+        kind = *varType;
+    }
+    std::int32_t error = 0;
+    std::size_t taken = 0;
+    if (kind == Variant::vbString || kind == Variant::vbByteArray) {
+        std::size_t size = available;
+        bool nothing = available == 0;
+        if (maxLen) {
+            std::int64_t limit = WholeNumber(maxLen->NumericValue());
+            nothing = nothing || limit == 0;
+            size = std::min(available, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+        }
+        if (nothing) {
+            // An empty array of bytes; a text variable thus becomes empty text.
+            data = Variant::OfKind(kind);
+            if (maxLen && protocolKind == sckUDPProtocol) {
+                DropDatagram();
+                Raise(10040, source, "Message too long.");
+            }
+            return 0;
+        }
+        Bytes bytes = TakeBytes(size, peek, error);
+        data = kind == Variant::vbString ? Variant(std::string(bytes.begin(), bytes.end()))
+                                         : Variant(std::move(bytes));
+        taken = size;
+    } else {
+        std::size_t size = Variant::FixedSize(kind);
+        if (size == 0) {
+            Raise(40018, source, kUnsupportedKind);
+        }
+        if (available < size) {
+            return 0;
+        }
+        Bytes bytes = TakeBytes(size, peek, error);
+        data = Variant::FromBytes(kind, bytes.data(), size);
+        taken = size;
+    }
+    if (error != 0) {
+        RaiseWinsock(error, source);
+    }
+    return ToInt32(taken);
+}
+
+Bytes CSocketMaster::TakeBytes(std::size_t size, bool peek, std::int32_t& error) {
+    if (protocolKind == sckTCPProtocol) {
+        return recvQueue.Take(size, peek);
+    }
+    Bytes area(size, 0);
+    sockaddr_in sender{};
+    if (wsa::recvfrom(hSocket, area.data(), ToInt32(size), peek, &sender) == wsa::SOCKET_ERROR) {
+        error = wsa::WSAGetLastError();
+    }
+    StorePeerAddress(&sender);
+    return area;
+}
+
+void CSocketMaster::StorePeerAddress(const void* sockaddrIn) {
+    const auto* address = static_cast<const sockaddr_in*>(sockaddrIn);
+    remotePortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(address->sin_port)));
+    remoteIpText = wsa::inet_ntoa(address->sin_addr.s_addr);
+}
+
+std::int32_t CSocketMaster::RecvDataToBuffer() {
+    std::size_t chunk = recvChunkSize > 0 ? static_cast<std::size_t>(recvChunkSize) : 65536;
+    std::uint8_t* area = recvQueue.Reserve(chunk);
+    int received = wsa::recv(hSocket, area, ToInt32(chunk), false);
+    if (received == wsa::SOCKET_ERROR) {
+        curState = sckError;
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.RecvDataToBuffer");
+    }
+    recvQueue.Commit(static_cast<std::size_t>(received));
+    return received;
+}
+
+// ---------------------------------------------------------------- socket messages
+
+void CSocketMaster::WndProc(std::int32_t /*hwnd*/, std::int32_t uMsg, std::int32_t wParam,
+                            std::int32_t lParam) {
+    if (uMsg == engine::ResolveMessage) {
+        ResolutionDone(wParam, engine::HiWordOf(lParam));
+    } else if (uMsg == engine::SocketMessage) {
+        PostSocket(engine::LoWordOf(lParam), engine::HiWordOf(lParam));
+    }
+}
+
+void CSocketMaster::PostSocket(std::int32_t event, std::int32_t error) {
+    if (error != 0) {
+        ReportError(error, "CSocketMaster.PostSocket");
+        return;
+    }
+    switch (event) {
+        case engine::FD_READ:
+            if (protocolKind != sckTCPProtocol && curState == sckOpen) {
+                DatagramArrival();
+            } else if (protocolKind == sckTCPProtocol && curState == sckConnected) {
+                if (RecvDataToBuffer() > 0) {
+                    RaiseDataArrival(ToInt32(recvQueue.size()));
+                }
+            }
+            break;
+        case engine::FD_WRITE:
+            if (curState == sckConnected && !sendQueue.empty()) {
+                FlushSendBuffer();
+            }
+            break;
+        case engine::FD_ACCEPT:
+            if (curState == sckListening) {
+                AcceptConnection();
+            }
+            break;
+        case engine::FD_CONNECT:
+            if (curState == sckConnecting) {
+                sockaddr_in peer{};
+                if (wsa::getpeername(hSocket, &peer) == 0) {
+                    StorePeerAddress(&peer);
+                }
+                curState = sckConnected;
+                RaiseConnect();
+            }
+            break;
+        case engine::FD_CLOSE:
+            if (curState == sckConnected) {
+                curState = sckClosing;
+                RaiseCloseSck();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------- connecting
+
+void CSocketMaster::Connect(std::optional<std::string> remoteHost,
+                            std::optional<Variant> remotePort) {
+    const char* source = "CSocketMaster.Connect";
+    if (curState != sckClosed) {
+        Raise(40020, source, kWrongState);
+    }
+    if (remoteHost) {
+        remoteHostText = *remoteHost;
+    }
+    if (remotePort) {
+        if (!remotePort->IsNumeric()) {
+            Raise(40018, source, kUnsupportedKind);
+        }
+        double value = remotePort->NumericValue();
+        if (value < 1 || value > 65535) {
+            Raise(40014, source, kOutOfRange);
+        }
+        remotePortNo = static_cast<std::int32_t>(WholeNumber(value));
+    }
+    if (!SocketExists()) {
+        return;
+    }
+    if (protocolKind == sckUDPProtocol) {
+        if (BindInternal(std::nullopt, std::nullopt)) {
+            curState = sckOpen;
+        }
+        return;
+    }
+    std::uint32_t address = ResolveIfHostname(remoteHostText, 0);
+    if (address != kAddressPending) {
+        ConnectToIP(address, 0);
+    }
+}
+
+std::uint32_t CSocketMaster::ResolveIfHostname(const std::string& host, std::int32_t purpose) {
+    std::uint32_t address = wsa::inet_addr(host);
+    if (address != wsa::INADDR_NONE_VALUE) {
+        return address;
+    }
+    curState = sckResolving;
+    if (!AllocResolveBuffer()) {
+        curState = sckError;
+        Raise(7, "CSocketMaster.ResolveIfHostname", "Out of memory");
+    }
+    std::int32_t task = engine::ResolveHostAsync(host, resolveBuffer.get(), this);
+    if (task != 0) {
+        pendingResolutions[task] = purpose;
+        return kAddressPending;
+    }
+    int error = wsa::WSAGetLastError();
+    FreeResolveBuffer();
+    ReportError(error, "CSocketMaster.ResolveIfHostname");
+    return kAddressPending;
+}
+
+void CSocketMaster::ResolutionDone(std::int32_t task, std::int32_t error) {
+    engine::UnregisterResolution(task);
+    std::int32_t purpose = 0;
+    if (auto it = pendingResolutions.find(task); it != pendingResolutions.end()) {
+        purpose = it->second;
+        pendingResolutions.erase(it);
+    }
+    if (curState != sckResolving || !resolveBuffer) {
+        return;
+    }
+    if (error != 0) {
+        FreeResolveBuffer();
+        if (purpose == 0) {
+            ConnectToIP(kAddressPending, error);
+        }
+        return;
+    }
+    curState = sckResolved;
+    std::uint32_t address = 0;
+    std::memcpy(&address, resolveBuffer.get(), sizeof address);
+    FreeResolveBuffer();
+    if (purpose == 0) {
+        ConnectToIP(address, 0);
+    }
+}
+
+void CSocketMaster::ConnectToIP(std::uint32_t address, std::int32_t error) {
+    const char* source = "CSocketMaster.ConnectToIP";
+    if (error != 0) {
+        ReportError(error, source);
+        return;
+    }
+    if (!BindInternal(std::nullopt, std::nullopt)) {
+        return;
+    }
+    curState = sckConnecting;
+    if (wsa::connect(hSocket, MakeAddress(remotePortNo, address)) == 0) {
+        return;
+    }
+    int failure = wsa::WSAGetLastError();
+    if (failure == wsa::WSAEWOULDBLOCK) {
+        return;
+    }
+    if (failure == wsa::WSAEADDRNOTAVAIL) {
+        RaiseWinsock(failure, source);
+    }
+    ReportError(failure, source);
+}
+
+bool CSocketMaster::AllocResolveBuffer() {
+    resolveBuffer.reset(new (std::nothrow) std::uint8_t[kResolveAreaSize]());
+    return resolveBuffer != nullptr;
+}
+
+void CSocketMaster::FreeResolveBuffer() {
+    resolveBuffer.reset();
+}
+
+void CSocketMaster::CancelResolutions() {
+    for (const auto& [task, purpose] : pendingResolutions) {
+        wsa::WSACancelAsyncRequest(task);
+        engine::UnregisterResolution(task);
+    }
+    pendingResolutions.clear();
+    FreeResolveBuffer();
+}
+
+// ---------------------------------------------------------------- listening, accepting
+
+void CSocketMaster::Listen() {
+    if (curState != sckClosed && curState != sckOpen) {
+        Raise(40020, "CSocketMaster.Listen", kWrongState);
+    }
+    if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
+        return;
+    }
+    if (wsa::listen(hSocket, 5) != 0) {
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.Listen");
+    }
+    curState = sckListening;
+}
+
+namespace {
+// Closes an accepted connection that nobody took, releasing its holding object.
+void RefuseConnection(wsa::SOCKET s) {
+    if (engine::IsAcceptPending(s)) {
+        wsa::closesocket(s);
+        engine::UnregisterSocket(s);
+        engine::UnregisterAccept(s);
+    }
+}
+}  // namespace
+
+void CSocketMaster::AcceptConnection() {
+    sockaddr_in address{};
+    wsa::SOCKET s = wsa::accept(hSocket, &address);
+    if (s == wsa::INVALID_SOCKET) {
+        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.PostSocket");
+    }
+    try {
+        engine::RegisterAccept(s);
+    } catch (const SocketError&) {
+        // The holding object could not take the socket: nothing may stay open or routed.
+        wsa::closesocket(s);
+        if (engine::IsSocketRegistered(s)) {
+            engine::UnregisterSocket(s);
+        }
+        engine::UnregisterAccept(s);
+        throw;
+    }
+    const std::int32_t savedPort = remotePortNo;
+    const std::string savedHost = remoteHostText;
+    const std::string savedIp = remoteIpText;
+    QueryPeer(s);
+    if (!RaiseConnectionRequest(s)) {
+        RefuseConnection(s);  // the listener went away inside its handler
+        return;
+    }
+    if (curState == sckListening) {
+        remotePortNo = savedPort;
+        remoteHostText = savedHost;
+        remoteIpText = savedIp;
+    }
+    RefuseConnection(s);
+}
+
+void CSocketMaster::QueryPeer(std::int32_t socket) {
+    sockaddr_in peer{};
+    if (wsa::getpeername(socket, &peer) == 0) {
+        StorePeerAddress(&peer);
+    } else {
+        remotePortNo = 0;
+        remoteIpText.clear();
+        remoteHostText.clear();
+    }
+}
+
+void CSocketMaster::Accept(std::int32_t requestID) {
+    const char* source = "CSocketMaster.Accept";
+    if (curState != sckClosed) {
+        Raise(40020, source, kWrongState);
+    }
+    hSocket = requestID;
+    protocolKind = sckTCPProtocol;
+    ProcessOptions();
+    if (!engine::IsAcceptPending(requestID)) {
+        if (!engine::IsSocketRegistered(requestID)) {
+            holdsAccepted = true;
+            curState = sckConnected;
+            engine::RegisterSocket(requestID, this, false);
+            return;
+        }
+        // The handle belongs to another object: forget it, so that this object's CloseSck
+        // or destruction cannot close the other's socket.
+        hSocket = -1;
+        Raise(40006, source, kWrongProtocolOrState);
+    }
+    std::shared_ptr<CSocketMaster> holder = engine::AcceptedObject(requestID);
+    engine::UnregisterAccept(requestID);
+    sockaddr_in local{};
+    if (wsa::getsockname(hSocket, &local) != 0) {
+        // The holding object has been released: close the connection rather than leave it
+        // routed to nobody.
+        int error = wsa::WSAGetLastError();
+        wsa::closesocket(requestID);
+        engine::UnregisterSocket(requestID);
+        hSocket = -1;
+        RaiseWinsock(error, source);
+    }
+    boundPortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
+    localIpText = wsa::inet_ntoa(local.sin_addr.s_addr);
+    QueryPeer(hSocket);
+    curState = sckConnected;
+    if (holder->BytesReceived() > 0) {
+        Variant held{std::string()};
+        holder->GetData(held);
+        const std::string& text = held.AsString();
+        recvQueue.Append(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    }
+    engine::ReassignSocketRoute(requestID, this);
+    if (!recvQueue.empty() && !RaiseDataArrival(ToInt32(recvQueue.size()))) {
+        return;
+    }
+    if (holder->State() == sckClosing) {
+        curState = sckClosing;
+        RaiseCloseSck();
+    }
+}
+
+}  // namespace norvela

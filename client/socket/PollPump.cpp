@@ -1,0 +1,150 @@
+#include "client/socket/PollPump.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <vector>
+
+namespace norvela {
+
+PollPump::PollPump() {
+    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "PollPump");
+    }
+}
+
+PollPump::~PollPump() {
+    ::close(wakePipe_[0]);
+    ::close(wakePipe_[1]);
+}
+
+void PollPump::Watch(int fd, unsigned interest, ReadyHandler onReady) {
+    watches_[fd] = Entry{interest, nextGeneration_++, std::move(onReady)};
+}
+
+void PollPump::SetInterest(int fd, unsigned interest) {
+    auto it = watches_.find(fd);
+    if (it != watches_.end()) {
+        it->second.interest = interest;
+    }
+}
+
+void PollPump::Unwatch(int fd) {
+    watches_.erase(fd);
+}
+
+void PollPump::Post(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        posted_.push_back(std::move(task));
+    }
+    char byte = 1;
+    // A full pipe already wakes the loop.
+    [[maybe_unused]] ssize_t ignored = ::write(wakePipe_[1], &byte, 1);
+}
+
+int PollPump::RunPosted() {
+    char drain[64];
+    while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+    }
+    std::deque<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        tasks.swap(posted_);
+    }
+    for (auto& task : tasks) {
+        task();
+    }
+    return static_cast<int>(tasks.size());
+}
+
+int PollPump::RunOnce(int timeoutMs) {
+    struct Ready {
+        int fd;
+        std::uint64_t generation;
+    };
+    std::vector<pollfd> fds;
+    std::vector<Ready> ids;
+    fds.reserve(watches_.size() + 1);
+    ids.reserve(watches_.size());
+    fds.push_back({wakePipe_[0], POLLIN, 0});
+    for (const auto& [fd, entry] : watches_) {
+        if (entry.interest == None) {
+            continue;  // not polled at all, so hang-ups and errors cannot spin either
+        }
+        short events = 0;
+        if ((entry.interest & Readable) != 0) {
+            events |= POLLIN;
+        }
+        if ((entry.interest & Writable) != 0) {
+            events |= POLLOUT;
+        }
+        fds.push_back({fd, events, 0});
+        ids.push_back({fd, entry.generation});
+    }
+    int count = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (count <= 0) {
+        return 0;
+    }
+    ++wakeUps_;
+    int ran = 0;
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+        short revents = fds[i].revents;
+        if (revents == 0) {
+            continue;
+        }
+        // Earlier callbacks may have removed or replaced this watch.
+        auto it = watches_.find(ids[i - 1].fd);
+        if (it == watches_.end() || it->second.generation != ids[i - 1].generation) {
+            continue;
+        }
+        unsigned ready = None;
+        const short failed = POLLERR | POLLHUP | POLLNVAL;
+        if ((it->second.interest & Readable) != 0 && (revents & (POLLIN | failed)) != 0) {
+            ready |= Readable;
+        }
+        if ((it->second.interest & Writable) != 0 && (revents & (POLLOUT | failed)) != 0) {
+            ready |= Writable;
+        }
+        if (ready == None) {
+            continue;
+        }
+        ReadyHandler handler = it->second.onReady;
+        handler(ready);
+        ++ran;
+    }
+    if (fds[0].revents != 0) {
+        ran += RunPosted();
+    }
+    return ran;
+}
+
+bool PollPump::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return done();
+        }
+        RunOnce(static_cast<int>(left.count()) + 1);
+    }
+    return true;
+}
+
+void PollPump::Run() {
+    quit_ = false;
+    while (!quit_) {
+        RunOnce(-1);
+    }
+}
+
+void PollPump::Quit() {
+    quit_ = true;
+    Post([] {});
+}
+
+}  // namespace norvela

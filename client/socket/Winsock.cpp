@@ -1,0 +1,643 @@
+#include "client/socket/Winsock.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "client/socket/EventPump.h"
+#include "client/socket/modSocketMaster.h"
+
+namespace norvela::wsa {
+namespace {
+
+thread_local int lastError = 0;
+
+int Fail(int number) {
+    lastError = number;
+    return SOCKET_ERROR;
+}
+int FailErrno() {
+    return Fail(FromErrno(errno));
+}
+
+EventPump* pump = nullptr;
+
+// The emulated asynchronous selection of one socket: which notifications are owed.
+struct Selection {
+    std::int32_t hwnd = 0;
+    std::int32_t message = 0;
+    std::int32_t events = 0;
+    bool stream = false;
+    bool listening = false;
+    bool connecting = false;
+    bool readOwed = true;
+    bool writeOwed = false;
+    bool acceptOwed = true;
+    bool closeSent = false;
+    unsigned interest = EventPump::None;
+};
+std::unordered_map<SOCKET, Selection> selections;
+
+unsigned InterestOf(const Selection& s) {
+    using modSocketMaster::FD_ACCEPT;
+    using modSocketMaster::FD_CLOSE;
+    using modSocketMaster::FD_CONNECT;
+    using modSocketMaster::FD_READ;
+    using modSocketMaster::FD_WRITE;
+    if (s.listening) {
+        return (s.acceptOwed && (s.events & FD_ACCEPT)) ? EventPump::Readable : EventPump::None;
+    }
+    if (s.connecting) {
+        return (s.events & FD_CONNECT) ? EventPump::Writable : EventPump::None;
+    }
+    unsigned interest = EventPump::None;
+    // A stream socket learns of the peer's close by reading; FD_CLOSE is sent once.
+    if (s.readOwed && !s.closeSent && (s.events & (FD_READ | FD_CLOSE))) {
+        interest |= EventPump::Readable;
+    }
+    if (s.writeOwed && (s.events & FD_WRITE)) {
+        interest |= EventPump::Writable;
+    }
+    return interest;
+}
+
+void Refresh(SOCKET s) {
+    auto it = selections.find(s);
+    if (it == selections.end() || pump == nullptr) {
+        return;
+    }
+    unsigned interest = InterestOf(it->second);
+    if (interest != it->second.interest) {
+        it->second.interest = interest;
+        pump->SetInterest(s, interest);
+    }
+}
+
+template <class Change>
+void Update(SOCKET s, Change change) {
+    auto it = selections.find(s);
+    if (it != selections.end()) {
+        change(it->second);
+        Refresh(s);
+    }
+}
+
+void Notify(SOCKET s, std::int32_t event, int error) {
+    auto it = selections.find(s);
+    if (it == selections.end()) {
+        return;
+    }
+    auto lParam = static_cast<std::int32_t>((static_cast<std::uint32_t>(error) << 16) |
+                                            static_cast<std::uint32_t>(event));
+    DeliverWindowMessage(it->second.hwnd, it->second.message, s, lParam);
+}
+
+void OnReady(SOCKET s, unsigned ready) {
+    auto it = selections.find(s);
+    if (it == selections.end()) {
+        return;
+    }
+    Selection& sel = it->second;
+    if (sel.listening) {
+        sel.acceptOwed = false;
+        Refresh(s);
+        Notify(s, modSocketMaster::FD_ACCEPT, 0);
+        return;
+    }
+    if (sel.connecting) {
+        int soError = 0;
+        socklen_t len = sizeof soError;
+        ::getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len);
+        sel.connecting = false;
+        Refresh(s);
+        Notify(s, modSocketMaster::FD_CONNECT, soError == 0 ? 0 : FromErrno(soError));
+        return;
+    }
+    // Each notification may change or remove the selection: look it up again.
+    if ((ready & EventPump::Readable) != 0 && (sel.readOwed && !sel.closeSent)) {
+        std::int32_t event = modSocketMaster::FD_READ;
+        int error = 0;
+        if (sel.stream) {
+            char probe = 0;
+            ssize_t n = ::recv(s, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                event = 0;
+            } else if (n <= 0) {
+                event = modSocketMaster::FD_CLOSE;
+                error = n < 0 ? FromErrno(errno) : 0;
+            }
+        }
+        if (event == modSocketMaster::FD_CLOSE) {
+            sel.closeSent = true;
+        } else if (event == modSocketMaster::FD_READ) {
+            sel.readOwed = false;
+        }
+        Refresh(s);
+        if (event != 0) {
+            Notify(s, event, error);
+        }
+    }
+    it = selections.find(s);
+    if (it == selections.end()) {
+        return;
+    }
+    if ((ready & EventPump::Writable) != 0 && it->second.writeOwed) {
+        it->second.writeOwed = false;
+        Refresh(s);
+        Notify(s, modSocketMaster::FD_WRITE, 0);
+    }
+}
+
+void Watch(SOCKET s, Selection selection) {
+    selection.interest = InterestOf(selection);
+    unsigned interest = selection.interest;
+    selections[s] = selection;
+    pump->Watch(s, interest, [s](unsigned ready) { OnReady(s, ready); });
+}
+
+// Asynchronous lookups: a worker thread resolves, the pump's thread delivers.
+struct Lookup {
+    std::mutex mutex;
+    bool cancelled = false;
+};
+std::map<std::int32_t, std::shared_ptr<Lookup>> lookups;
+std::int32_t nextTask = 0;
+
+void CancelLookup(const std::shared_ptr<Lookup>& lookup) {
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    lookup->cancelled = true;
+}
+
+void SetNonBlocking(SOCKET s) {
+    int flags = ::fcntl(s, F_GETFL, 0);
+    ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
+}
+
+}  // namespace
+
+int WSAGetLastError() {
+    return lastError;
+}
+
+int FromErrno(int error) {
+    switch (error) {
+        case EINTR:
+            return 10004;
+        case EACCES:
+        case EPERM:
+            return 10013;
+        case EFAULT:
+            return 10014;
+        case EINVAL:
+            return 10022;
+        case EMFILE:
+        case ENFILE:
+            return 10024;
+        case EAGAIN:
+            return 10035;
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+            return 10035;
+#endif
+        case EINPROGRESS:
+            return 10036;
+        case EALREADY:
+            return 10037;
+        case EBADF:
+        case ENOTSOCK:
+            return 10038;
+        case EDESTADDRREQ:
+            return 10039;
+        case EMSGSIZE:
+            return 10040;
+        case EPROTOTYPE:
+            return 10041;
+        case ENOPROTOOPT:
+            return 10042;
+        case EPROTONOSUPPORT:
+            return 10043;
+        case ESOCKTNOSUPPORT:
+            return 10044;
+        case EOPNOTSUPP:
+            return 10045;
+        case EPFNOSUPPORT:
+            return 10046;
+        case EAFNOSUPPORT:
+            return 10047;
+        case EADDRINUSE:
+            return 10048;
+        case EADDRNOTAVAIL:
+            return 10049;
+        case ENETDOWN:
+            return 10050;
+        case ENETUNREACH:
+            return 10051;
+        case ENETRESET:
+            return 10052;
+        case ECONNABORTED:
+            return 10053;
+        case ECONNRESET:
+            return 10054;
+        case ENOBUFS:
+        case ENOMEM:
+            return 10055;
+        case EISCONN:
+            return 10056;
+        case ENOTCONN:
+            return 10057;
+        case ESHUTDOWN:
+        case EPIPE:
+            return 10058;
+        case ETIMEDOUT:
+            return 10060;
+        case ECONNREFUSED:
+            return 10061;
+        case EHOSTUNREACH:
+            return 10065;
+        default:
+            return WSASYSCALLFAILURE;
+    }
+}
+
+int FromAddrInfoError(int error) {
+    switch (error) {
+        case 0:
+            return 0;
+        case EAI_NONAME:
+            return 11001;
+        case EAI_AGAIN:
+            return 11002;
+#ifdef EAI_NODATA
+        case EAI_NODATA:
+            return 11004;
+#endif
+#ifdef EAI_ADDRFAMILY
+        case EAI_ADDRFAMILY:
+            return 11004;
+#endif
+        case EAI_MEMORY:
+            return 10055;
+        case EAI_SYSTEM:
+            return FromErrno(errno);
+        default:
+            return 11003;
+    }
+}
+
+int WSAStartup() {
+    return 0;
+}
+
+int WSACleanup() {
+    // Lookups still running reach nobody once the last socket object is gone.
+    for (auto& [task, lookup] : lookups) {
+        CancelLookup(lookup);
+    }
+    lookups.clear();
+    return 0;
+}
+
+SOCKET socket(int type) {
+    int fd =
+        ::socket(AF_INET, type | SOCK_CLOEXEC, type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP);
+    if (fd < 0) {
+        FailErrno();
+        return INVALID_SOCKET;
+    }
+    return fd;
+}
+
+int closesocket(SOCKET s) {
+    if (selections.erase(s) != 0 && pump != nullptr) {
+        pump->Unwatch(s);
+    }
+    if (::close(s) != 0) {
+        return FailErrno();
+    }
+    return 0;
+}
+
+int bind(SOCKET s, const sockaddr_in& address) {
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return FailErrno();
+    }
+    return 0;
+}
+
+int connect(SOCKET s, const sockaddr_in& address) {
+    int result = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int error = result == 0 ? 0 : errno;
+    if (result == 0 || error == EINPROGRESS) {
+        // FD_CONNECT comes once the connection is established (or refused).
+        Update(s, [](Selection& sel) { sel.connecting = true; });
+    }
+    if (result == 0) {
+        return 0;
+    }
+    // A non-blocking connect answers "would block" on the original platform.
+    return Fail(error == EINPROGRESS ? WSAEWOULDBLOCK : FromErrno(error));
+}
+
+int listen(SOCKET s, int backlog) {
+    if (::listen(s, backlog) != 0) {
+        return FailErrno();
+    }
+    Update(s, [](Selection& sel) { sel.listening = true; });
+    return 0;
+}
+
+SOCKET accept(SOCKET s, sockaddr_in* address) {
+    socklen_t len = sizeof(sockaddr_in);
+    int fd =
+        ::accept4(s, reinterpret_cast<sockaddr*>(address), address ? &len : nullptr, SOCK_CLOEXEC);
+    int error = errno;
+    Update(s, [](Selection& sel) { sel.acceptOwed = true; });
+    if (fd < 0) {
+        lastError = FromErrno(error);
+        return INVALID_SOCKET;
+    }
+    auto it = selections.find(s);
+    if (it != selections.end() && pump != nullptr) {
+        SetNonBlocking(fd);
+        Selection inherited;
+        inherited.hwnd = it->second.hwnd;
+        inherited.message = it->second.message;
+        inherited.events = it->second.events;
+        inherited.stream = true;
+        Watch(fd, inherited);
+    }
+    return fd;
+}
+
+int send(SOCKET s, const void* data, int length) {
+    ssize_t n = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (n < 0) {
+        int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            Update(s, [](Selection& sel) { sel.writeOwed = true; });
+        }
+        return Fail(FromErrno(error));
+    }
+    return static_cast<int>(n);
+}
+
+int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
+    ssize_t n = ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (n < 0) {
+        int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            Update(s, [](Selection& sel) { sel.writeOwed = true; });
+        }
+        return Fail(FromErrno(error));
+    }
+    return static_cast<int>(n);
+}
+
+int recv(SOCKET s, void* buffer, int length, bool peek) {
+    ssize_t n = ::recv(s, buffer, static_cast<size_t>(length), peek ? MSG_PEEK : 0);
+    int error = errno;
+    Update(s, [](Selection& sel) { sel.readOwed = true; });
+    if (n < 0) {
+        return Fail(FromErrno(error));
+    }
+    return static_cast<int>(n);
+}
+
+int recvfrom(SOCKET s, void* buffer, int length, bool peek, sockaddr_in* from) {
+    // recvmsg tells a truncated datagram by MSG_TRUNC, where the original platform
+    // fails the call with "message too long".
+    iovec part{buffer, static_cast<size_t>(length)};
+    msghdr message{};
+    message.msg_name = from;
+    message.msg_namelen = from ? sizeof(sockaddr_in) : 0;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    ssize_t n = ::recvmsg(s, &message, peek ? MSG_PEEK : 0);
+    int error = errno;
+    Update(s, [](Selection& sel) { sel.readOwed = true; });
+    if (n < 0) {
+        return Fail(FromErrno(error));
+    }
+    if ((message.msg_flags & MSG_TRUNC) != 0) {
+        return Fail(WSAEMSGSIZE);
+    }
+    return static_cast<int>(n);
+}
+
+int ioctlsocket_FIONREAD(SOCKET s, std::uint32_t* count) {
+    int value = 0;
+    if (::ioctl(s, FIONREAD, &value) != 0) {
+        return FailErrno();
+    }
+    *count = static_cast<std::uint32_t>(value);
+    return 0;
+}
+
+int getsockname(SOCKET s, sockaddr_in* address) {
+    socklen_t len = sizeof(sockaddr_in);
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(address), &len) != 0) {
+        return FailErrno();
+    }
+    return 0;
+}
+
+int getpeername(SOCKET s, sockaddr_in* address) {
+    socklen_t len = sizeof(sockaddr_in);
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(address), &len) != 0) {
+        return FailErrno();
+    }
+    return 0;
+}
+
+namespace {
+bool NativeOption(int level, int option, int& nativeLevel, int& nativeOption) {
+    if (level != SOL_SOCKET_LEVEL) {
+        return false;
+    }
+    nativeLevel = SOL_SOCKET;
+    switch (option) {
+        case SO_BROADCAST_OPT:
+            nativeOption = SO_BROADCAST;
+            return true;
+        case SO_SNDBUF_OPT:
+            nativeOption = SO_SNDBUF;
+            return true;
+        case SO_RCVBUF_OPT:
+            nativeOption = SO_RCVBUF;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+int getsockopt(SOCKET s, int level, int option, std::int32_t* value) {
+    if (level == SOL_SOCKET_LEVEL && option == SO_MAX_MSG_SIZE_OPT) {
+        // The largest UDP payload over IPv4; POSIX has no such option. The descriptor is
+        // still checked so a bad handle fails as it would there.
+        int type = 0;
+        socklen_t len = sizeof type;
+        if (::getsockopt(s, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
+            return FailErrno();
+        }
+        *value = type == SOCK_DGRAM ? 65507 : 0;
+        return 0;
+    }
+    int nativeLevel = 0;
+    int nativeOption = 0;
+    if (!NativeOption(level, option, nativeLevel, nativeOption)) {
+        return Fail(10042);
+    }
+    int native = 0;
+    socklen_t len = sizeof native;
+    if (::getsockopt(s, nativeLevel, nativeOption, &native, &len) != 0) {
+        return FailErrno();
+    }
+    *value = native;
+    return 0;
+}
+
+int setsockopt(SOCKET s, int level, int option, std::int32_t value) {
+    int nativeLevel = 0;
+    int nativeOption = 0;
+    if (!NativeOption(level, option, nativeLevel, nativeOption)) {
+        return Fail(10042);
+    }
+    int native = value;
+    if (::setsockopt(s, nativeLevel, nativeOption, &native, sizeof native) != 0) {
+        return FailErrno();
+    }
+    return 0;
+}
+
+int gethostname(std::string& name) {
+    char area[256] = {};
+    if (::gethostname(area, sizeof area - 1) != 0) {
+        return FailErrno();
+    }
+    name = area;
+    return 0;
+}
+
+std::uint32_t inet_addr(const std::string& text) {
+    return ::inet_addr(text.c_str());
+}
+
+std::string inet_ntoa(std::uint32_t address) {
+    in_addr a{};
+    a.s_addr = address;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a, text, sizeof text);
+    return text;
+}
+
+int GetHostByName(const std::string& name, std::uint32_t* address) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    int result = ::getaddrinfo(name.c_str(), nullptr, &hints, &found);
+    if (result != 0) {
+        return FromAddrInfoError(result);
+    }
+    if (found == nullptr) {
+        return 11004;
+    }
+    *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return 0;
+}
+
+void SetEventPump(EventPump* newPump) {
+    pump = newPump;
+}
+EventPump* GetEventPump() {
+    return pump;
+}
+
+int WSAAsyncSelect(SOCKET s, std::int32_t hwnd, std::int32_t message, std::int32_t events) {
+    if (pump == nullptr) {
+        return Fail(WSANOTINITIALISED);
+    }
+    int type = 0;
+    socklen_t len = sizeof type;
+    if (::getsockopt(s, SOL_SOCKET, SO_TYPE, &type, &len) != 0) {
+        return FailErrno();
+    }
+    SetNonBlocking(s);
+    if (selections.count(s) != 0) {
+        pump->Unwatch(s);
+    }
+    Selection selection;
+    selection.hwnd = hwnd;
+    selection.message = message;
+    selection.events = events;
+    selection.stream = type == SOCK_STREAM;
+    Watch(s, selection);
+    return 0;
+}
+
+std::int32_t WSAAsyncGetHostByName(std::int32_t hwnd, std::int32_t message, const std::string& name,
+                                   std::uint8_t* area) {
+    EventPump* target = pump;
+    if (target == nullptr || hwnd == 0) {
+        Fail(WSANOTINITIALISED);
+        return 0;
+    }
+    nextTask = nextTask == INT32_MAX ? 1 : nextTask + 1;
+    std::int32_t task = nextTask;
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, target, task, hwnd, message, name, area] {
+            std::uint32_t address = 0;
+            int error = GetHostByName(name, &address);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            if (lookup->cancelled) {
+                return;
+            }
+            target->Post([lookup, task, hwnd, message, area, address, error] {
+                // Cancelling happens on this thread too, so the flag is settled here.
+                if (lookup->cancelled) {
+                    return;
+                }
+                lookups.erase(task);
+                if (error == 0) {
+                    std::memcpy(area, &address, sizeof address);
+                }
+                DeliverWindowMessage(
+                    hwnd, message, task,
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(error) << 16));
+            });
+        }).detach();
+    } catch (const std::system_error&) {
+        Fail(10055);
+        return 0;
+    }
+    lookups[task] = lookup;
+    return task;
+}
+
+int WSACancelAsyncRequest(std::int32_t task) {
+    auto it = lookups.find(task);
+    if (it == lookups.end()) {
+        return Fail(10022);
+    }
+    CancelLookup(it->second);
+    lookups.erase(it);
+    return 0;
+}
+
+}  // namespace norvela::wsa
