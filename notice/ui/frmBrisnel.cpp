@@ -1,0 +1,192 @@
+#include "notice/ui/frmBrisnel.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "common/ui/LibTool.h"
+
+// The pictures live in a static library; this pulls them into every program using it.
+static void InitArtResources() {
+    Q_INIT_RESOURCE(art);
+}
+
+namespace norvela {
+
+namespace {
+
+const QColor kBackColor(0x00, 0x00, 0xFF);      // &H00FF0000&
+const QColor kLineBackColor(0x00, 0xFF, 0xFF);  // &H00FFFF00&
+const QColor kLineTextColor(0x00, 0x00, 0xC0);  // &H00C00000&
+const QString kToolTip = "Двойной щелчёк левой кнопкой мыши закроет сообщение";
+
+constexpr int kClientWidthTwips = 5640;
+constexpr int kClientHeightTwips = 4140;
+constexpr std::array<int, 3> kDigitLeftTwips = {1470, 2430, 3180};
+
+}  // namespace
+
+frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, long long countdown)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      anim_(VerCif, std::move(random), countdown) {
+    InitArtResources();
+    setObjectName("frmBrisnel");
+    setWindowTitle(QString());
+    const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
+    setFixedSize(client.size());
+
+    // Children created later lie above earlier ones: announcement, digit places, point,
+    // scrolling line.
+    imgText_ = AddImage("imgText", -60, 0, 5700, 3900);
+    imgText_->setPixmap(QPixmap(":/notice/text.gif"));
+    imgText_->setToolTip(kToolTip);
+    imgText_->installEventFilter(this);
+    imgText_->hide();
+    for (std::size_t i = 0; i < imgVer_.size(); ++i) {
+        imgVer_[i] = AddImage("imgVer", kDigitLeftTwips[i], 2400, 750, 1050);
+        imgVer_[i]->setObjectName(QString("imgVer%1").arg(i));
+    }
+    imgTochka_ = AddImage("imgTochka", 2130, 3270, 375, 375);
+    imgTochka_->setPixmap(QPixmap(":/notice/tochka.gif"));
+    imgTochka_->hide();
+
+    lblBegStroka_ = new QLabel(this);
+    lblBegStroka_->setObjectName("lblBegStroka");
+    lblBegStroka_->setGeometry(TwipsRect(0, 3810, 5655, 345));
+    lblBegStroka_->setTextFormat(Qt::PlainText);
+    lblBegStroka_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblBegStroka_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblBegStroka_->setAutoFillBackground(true);
+    QPalette linePalette = lblBegStroka_->palette();
+    linePalette.setColor(QPalette::Window, kLineBackColor);
+    linePalette.setColor(QPalette::WindowText, kLineTextColor);
+    lblBegStroka_->setPalette(linePalette);
+    QFont lineFont("Sans Serif");
+    lineFont.setStyleHint(QFont::SansSerif);
+    lineFont.setPointSizeF(9.75);
+    lineFont.setBold(true);
+    lblBegStroka_->setFont(lineFont);
+
+    tmrTimer0_ = new QTimer(this);
+    tmrTimer0_->setObjectName("tmrTimer0");
+    tmrTimer0_->setInterval(kScrollIntervalMs);
+    connect(tmrTimer0_, &QTimer::timeout, this, [this] { TimerTick(0); });
+    tmrTimer0_->start();
+
+    tmrTimer1_ = new QTimer(this);
+    tmrTimer1_->setObjectName("tmrTimer1");
+    tmrTimer1_->setInterval(kAnimFirstIntervalMs);
+    connect(tmrTimer1_, &QTimer::timeout, this, [this] { TimerTick(1); });
+    tmrTimer1_->start();
+}
+
+QRect frmBrisnel::TwipsRect(int left, int top, int width, int height) const {
+    return {ScreenTwipsToPixels(left, this), ScreenTwipsToPixels(top, this),
+            ScreenTwipsToPixels(width, this), ScreenTwipsToPixels(height, this)};
+}
+
+QLabel* frmBrisnel::AddImage(const char* name, int leftTwips, int topTwips, int widthTwips,
+                             int heightTwips) {
+    auto* image = new QLabel(this);
+    image->setObjectName(name);
+    image->setGeometry(TwipsRect(leftTwips, topTwips, widthTwips, heightTwips));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    return image;
+}
+
+QPixmap frmBrisnel::DigitPicture(int n) {
+    InitArtResources();
+    return QPixmap(QString(":/notice/cif%1.gif").arg(n));
+}
+
+void frmBrisnel::TimerTick(int index) {
+    if (unloading_) {
+        return;
+    }
+    if (index == 0) {
+        if (anim_.CountdownTick()) {
+            close();
+            return;
+        }
+        lblBegStroka_->setText(QString::fromStdU32String(anim_.Caption()));
+        return;
+    }
+    if (index != 1 || tmrTimer1_ == nullptr) {
+        return;
+    }
+    const AnimEffect effect = anim_.AnimationTick();
+    switch (effect.kind) {
+        case AnimEffect::Kind::SetBackdrop:
+            tmrTimer1_->stop();
+            picture_ = QPixmap(QString(":/notice/pic%1.jpg").arg(effect.backdrop));
+            update();
+            tmrTimer1_->setInterval(kAnimIntervalMs);
+            tmrTimer1_->start();
+            break;
+        case AnimEffect::Kind::ShowText:
+            imgText_->show();
+            break;
+        case AnimEffect::Kind::ShowDigit:
+            imgVer_[static_cast<std::size_t>(effect.place)]->setPixmap(DigitPicture(effect.glyph));
+            break;
+        case AnimEffect::Kind::ShowPoint:
+            imgTochka_->show();
+            break;
+        case AnimEffect::Kind::RemoveTimer:
+            tmrTimer1_->stop();
+            tmrTimer1_->deleteLater();
+            tmrTimer1_ = nullptr;
+            break;
+        case AnimEffect::Kind::Nothing:
+            break;
+    }
+}
+
+void frmBrisnel::MsgChangePoz() {
+    anim_.MsgChangePoz();
+    lblBegStroka_->setText(QString::fromStdU32String(anim_.Caption()));
+}
+
+bool frmBrisnel::event(QEvent* event) {
+    // Activate: keep the notice above the other windows. Re-showing the window can activate
+    // it again; SetTopMost leaves the flags alone then, so this does not loop.
+    if (event->type() == QEvent::WindowActivate && !unloading_) {
+        SetTopMost(this, true);
+    }
+    return QWidget::event(event);
+}
+
+void frmBrisnel::closeEvent(QCloseEvent* event) {
+    // QueryUnload, then Unload: nothing ticks once the window is closing.
+    unloading_ = true;
+    tmrTimer0_->stop();
+    if (tmrTimer1_ != nullptr) {
+        tmrTimer1_->stop();
+    }
+    SetTopMost(this, false);
+    hide();
+    event->accept();
+    emit Unloaded();
+}
+
+void frmBrisnel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), kBackColor);
+    if (!picture_.isNull()) {
+        painter.drawPixmap(0, 0, picture_);
+    }
+}
+
+bool frmBrisnel::eventFilter(QObject* watched, QEvent* event) {
+    // DblClick of imgText: only the left button closes the notice.
+    if (watched == imgText_ && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace norvela
