@@ -1,9 +1,15 @@
 #include "client/settings/ui/OptionsDialog.h"
 
+#include "client/settings/ui/XdgAutostart.h"
+#include "client/settings/ui/frmOptions.h"
+
 namespace norvela {
 
-// Placeholder until the dialog lands: a first run goes on with the provider chosen
-// from the local address.
-void ShowOptionsDialog(QWidget*, ClientState&, SettingsStore&, OptionsHost&) {}
+void ShowOptionsDialog(QWidget* owner, ClientState& state, SettingsStore& store,
+                       OptionsHost& host) {
+    XdgAutostart autostart;
+    frmOptions dialog(state, store, host, autostart, CurrentAutorunEntry(), owner);
+    dialog.exec();
+}
 
 }  // namespace norvela
