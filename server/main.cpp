@@ -128,7 +128,8 @@ private:
 
             const Answer answer = Respond(datagram, *source_, options_.latestVersion);
             if (!answer.error.empty()) {
-                if (const auto line = limiter_.Filter(answer.error, std::chrono::steady_clock::now())) {
+                if (const auto line =
+                        limiter_.Filter(answer.error, std::chrono::steady_clock::now())) {
                     std::cerr << "temper-server: no reply: " << *line << std::endl;
                 }
             }
@@ -230,8 +231,8 @@ int main(int argc, char** argv) {
                 pump.Quit();
             });
             std::cout << "temper-server: listening on " << options.address << ":" << server.Port()
-                      << " (" << SourceName(options) << "; newest version "
-                      << options.latestVersion << ")" << std::endl;
+                      << " (" << SourceName(options) << "; newest version " << options.latestVersion
+                      << ")" << std::endl;
             pump.Run();
             pump.Unwatch(signalFd);
             exitCode = server.Failed() ? kExitRuntime : kExitOk;
