@@ -1,6 +1,9 @@
 #include "client/settings/ui/QtSettingsStore.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include "client/settings/core/TextForms.h"
 
 namespace norvela {
 namespace {
@@ -15,9 +18,16 @@ QString KeyPath(std::string_view section, std::string_view key) {
 
 }  // namespace
 
+void UseLocaleDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    SetLocaleDecimalSeparator(point == QStringLiteral(",") ? ',' : '.');
+}
+
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("Temper"), QStringLiteral("Temper"))) {}
+                                            QStringLiteral("Temper"), QStringLiteral("Temper"))) {
+    UseLocaleDecimalSeparator();
+}
 
 QtSettingsStore::QtSettingsStore(const QString& fileName)
     : settings_(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}

@@ -10,9 +10,14 @@
 
 namespace norvela {
 
+// Reals are written with the decimal separator of the user's locale (QLocale()):
+// "," or "."; any other separator keeps ".".
+void UseLocaleDecimalSeparator();
+
 class QtSettingsStore final : public SettingsStore {
 public:
-    // The user's store of application "Temper".
+    // The user's store of application "Temper"; also takes the locale's decimal separator
+    // (UseLocaleDecimalSeparator).
     QtSettingsStore();
     // A store in another ini file (tests).
     explicit QtSettingsStore(const QString& fileName);

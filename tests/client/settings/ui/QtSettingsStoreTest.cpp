@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "client/core/ClientState.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
+#include "client/settings/core/TextForms.h"
 
 namespace norvela {
 namespace {
@@ -38,6 +40,18 @@ TEST(QtSettingsStore, TheUserStoreIsTemperIniUnderTheConfigFolder) {
     EXPECT_TRUE(text.contains("[Settings]\nTimeOut=45")) << text.toStdString();
     EXPECT_TRUE(text.contains("[Color]\nCSchemeCount=2")) << text.toStdString();
     QFile::remove(expected);
+}
+
+TEST(QtSettingsStore, RealsFollowTheLocaleDecimalSeparator) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    UseLocaleDecimalSeparator();
+    EXPECT_EQ(WriteReal(-1.5), "-1,5");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    UseLocaleDecimalSeparator();
+    EXPECT_EQ(WriteReal(-1.5), "-1.5");
+    QLocale::setDefault(saved);
+    UseLocaleDecimalSeparator();
 }
 
 class QtSettingsStoreFile : public ::testing::Test {
