@@ -1,0 +1,174 @@
+// temper-server as a program: its command line, and what it answers on loopback.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <random>
+
+#include "client/core/Exchange.h"
+#include "tests/e2e/E2eSupport.h"
+
+namespace norvela::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kServer = QStringLiteral(NORVELA_E2E_SERVER);
+
+QByteArray Bytes(const std::string& s) {
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+const QByteArray kPoll = Bytes(BuildRequestText(kBuildTagNorvela, 1, 8));
+
+// A server on a port of the system's choice; Port() says which.
+class RunningServer {
+public:
+    explicit RunningServer(QStringList args) {
+        program.Start(kServer, QStringList{"--port", "0"} + args);
+        if (program.WaitForStdout("listening on", 5s)) {
+            const auto match =
+                QRegularExpression("listening on 127\\.0\\.0\\.1:(\\d+)").match(program.Stdout());
+            port = static_cast<quint16>(match.captured(1).toUInt());
+        }
+    }
+    std::optional<QByteArray> Ask(UdpPeer& peer, const QByteArray& request,
+                                  milliseconds limit = 2s) {
+        peer.Send(request, QHostAddress::LocalHost, port);
+        const auto reply = peer.Next(limit);
+        return reply ? std::optional(reply->data) : std::nullopt;
+    }
+
+    Program program;
+    quint16 port = 0;
+};
+
+TEST(ServerCommandLine, HelpVersionAndBadOptions) {
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* output;  // on stdout for 0, on stderr otherwise
+    } cases[] = {
+        {{"--help"}, 0, "Usage: temper-server"},
+        {{"--version"}, 0, "temper-server 1.8"},
+        {{"--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"--port", "70000"}, 2, "bad port"},
+        {{"--file"}, 2, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        Program p;
+        p.Start(kServer, c.args);
+        EXPECT_EQ(p.WaitForExit(5s), c.exitCode) << c.args.join(' ').toStdString();
+        EXPECT_TRUE((c.exitCode == 0 ? p.Stdout() : p.Stderr()).contains(c.output))
+            << p.Stdout().toStdString() << p.Stderr().toStdString();
+    }
+}
+
+TEST(ServerCommandLine, APortInUseEndsWithItsOwnExitCode) {
+    UdpPeer squatter;
+    ASSERT_TRUE(squatter.Bind("127.0.0.1", 0));
+    Program p;
+    p.Start(kServer, {"--port", QString::number(squatter.Port())});
+    EXPECT_EQ(p.WaitForExit(5s), 3);
+    EXPECT_TRUE(
+        p.Stderr().contains("cannot listen on 127.0.0.1:" + QString::number(squatter.Port())))
+        << p.Stderr().toStdString();
+}
+
+TEST(ServerOnLoopback, AnswersPollsAndVersionRequests) {
+    RunningServer server({"--fixed", "-3.46", "--latest-version", "1.09", "--verbose"});
+    ASSERT_NE(server.port, 0) << server.program.Stderr().toStdString();
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+
+    const auto data = server.Ask(peer, kPoll);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d -3\\.5$")
+                    .match(*data)
+                    .hasMatch())
+        << data->toStdString();
+    EXPECT_EQ(server.Ask(peer, Bytes(BuildRequestText(kBuildTagNorvelaX, 1, 8))), *data);
+    EXPECT_EQ(server.Ask(peer, "v"), QByteArray("1.09"));
+
+    ASSERT_TRUE(
+        WaitFor([&] { return server.program.Stderr().contains("version \"v\" -> \"1.09\""); }, 2s))
+        << server.program.Stderr().toStdString();
+    EXPECT_TRUE(server.program.Stderr().contains("poll \"txVorn_A_1.08"));
+}
+
+// Junk of every shape gets no reply and does not disturb the server; a burst of polls
+// gets one reply each.
+TEST(ServerOnLoopback, IgnoresJunkAndAnswersEveryPollOfABurst) {
+    RunningServer server({"--fixed", "20"});
+    ASSERT_NE(server.port, 0);
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+
+    QByteArray wrongSum = kPoll;
+    wrongSum.back() = static_cast<char>(wrongSum.back() + 1);
+    std::vector<QByteArray> junk = {
+        wrongSum, "", "V", "vv", "tx", QByteArray(2000, 'v'), QByteArray(65000, 'x'), kPoll + "x"};
+    std::mt19937 random(12345);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray bytes(static_cast<qsizetype>(random() % 80), '\0');
+        for (auto& b : bytes) {
+            b = static_cast<char>(random());
+        }
+        if (bytes != "v") {
+            junk.push_back(bytes);
+        }
+    }
+    for (const auto& datagram : junk) {
+        peer.Send(datagram, QHostAddress::LocalHost, server.port);
+    }
+    EXPECT_FALSE(peer.Next(300ms)) << "a reply to junk";
+
+    constexpr int kBurst = 20;
+    for (int i = 0; i < kBurst; ++i) {
+        peer.Send(kPoll, QHostAddress::LocalHost, server.port);
+    }
+    int replies = 0;
+    while (peer.Next(1s)) {
+        ++replies;
+    }
+    EXPECT_EQ(replies, kBurst);
+    EXPECT_TRUE(server.program.Running());
+}
+
+TEST(ServerOnLoopback, AnUnreadableSensorGivesNoReplyAndOneMessage) {
+    QTemporaryDir dir;
+    const QString sensor = dir.path() + "/w1_slave";
+    RunningServer server({"--file", sensor});
+    ASSERT_NE(server.port, 0);
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(server.Ask(peer, kPoll, 200ms));
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.program.Stderr().contains("cannot read"); }, 2s));
+    EXPECT_EQ(server.program.Stderr().count("cannot read " + sensor), 1)
+        << server.program.Stderr().toStdString();
+
+    QFile file(sensor);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("aa 01 4b 46 7f ff 0e 10 57 : crc=57 YES\naa 01 4b 46 7f ff 0e 10 57 t=-1250\n");
+    file.close();
+    const auto data = server.Ask(peer, kPoll);
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->endsWith(" -1.3")) << data->toStdString();  // -1.25 rounds away from zero
+}
+
+TEST(ServerOnLoopback, StopsCleanlyOnSigintAndSigterm) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        RunningServer server({});
+        ASSERT_NE(server.port, 0);
+        ::kill(static_cast<pid_t>(server.program.Pid()), signal);
+        EXPECT_EQ(server.program.WaitForExit(5s), 0) << signal;
+        EXPECT_TRUE(server.program.Stdout().contains("temper-server: stopped"));
+    }
+}
+
+}  // namespace
+}  // namespace norvela::e2e
