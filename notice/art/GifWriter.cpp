@@ -13,15 +13,16 @@ namespace norvela {
 namespace {
 
 constexpr int kTransparentIndex = 255;
-constexpr int kMaxColours = 255;
+constexpr std::size_t kMaxColours = 255;
 
 struct Bucket {
     long long r = 0, g = 0, b = 0, count = 0;
 };
 
-// Palette by popularity: colours fall into 15-bit buckets, the most used buckets give
-// their average colour.
+// The picture's own colours when they fit; otherwise a palette by popularity: colours
+// fall into 15-bit buckets and the most used buckets give their average colour.
 std::vector<QRgb> ChoosePalette(const QImage& image) {
+    std::vector<QRgb> exact;
     std::unordered_map<int, Bucket> buckets;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -30,12 +31,20 @@ std::vector<QRgb> ChoosePalette(const QImage& image) {
             if (qAlpha(p) < 128) {
                 continue;
             }
+            const QRgb opaque = p | 0xFF000000u;
+            if (exact.size() <= kMaxColours &&
+                std::find(exact.begin(), exact.end(), opaque) == exact.end()) {
+                exact.push_back(opaque);
+            }
             Bucket& b = buckets[((qRed(p) >> 3) << 10) | ((qGreen(p) >> 3) << 5) | (qBlue(p) >> 3)];
             b.r += qRed(p);
             b.g += qGreen(p);
             b.b += qBlue(p);
             ++b.count;
         }
+    }
+    if (exact.size() <= kMaxColours) {
+        return exact;
     }
     std::vector<Bucket> sorted;
     for (const auto& [key, bucket] : buckets) {
@@ -45,7 +54,7 @@ std::vector<QRgb> ChoosePalette(const QImage& image) {
               [](const Bucket& a, const Bucket& b) { return a.count > b.count; });
     std::vector<QRgb> palette;
     for (const Bucket& b : sorted) {
-        if (static_cast<int>(palette.size()) == kMaxColours) {
+        if (palette.size() == kMaxColours) {
             break;
         }
         palette.push_back(qRgb(static_cast<int>(b.r / b.count), static_cast<int>(b.g / b.count),

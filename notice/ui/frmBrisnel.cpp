@@ -44,8 +44,7 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
     imgText_->installEventFilter(this);
     imgText_->hide();
     for (std::size_t i = 0; i < imgVer_.size(); ++i) {
-        imgVer_[i] = AddImage("imgVer", kDigitLeftTwips[i], 2400, 750, 1050);
-        imgVer_[i]->setObjectName(QString("imgVer%1").arg(i));
+        imgVer_[i] = AddImage(QString("imgVer%1").arg(i), kDigitLeftTwips[i], 2400, 750, 1050);
     }
     imgTochka_ = AddImage("imgTochka", 2130, 3270, 375, 375);
     imgTochka_->setPixmap(QPixmap(":/notice/tochka.gif"));
@@ -86,7 +85,7 @@ QRect frmBrisnel::TwipsRect(int left, int top, int width, int height) const {
             ScreenTwipsToPixels(width, this), ScreenTwipsToPixels(height, this)};
 }
 
-QLabel* frmBrisnel::AddImage(const char* name, int leftTwips, int topTwips, int widthTwips,
+QLabel* frmBrisnel::AddImage(const QString& name, int leftTwips, int topTwips, int widthTwips,
                              int heightTwips) {
     auto* image = new QLabel(this);
     image->setObjectName(name);
@@ -110,7 +109,7 @@ void frmBrisnel::TimerTick(int index) {
             close();
             return;
         }
-        lblBegStroka_->setText(QString::fromStdU32String(anim_.Caption()));
+        ShowCaption();
         return;
     }
     if (index != 1 || tmrTimer1_ == nullptr) {
@@ -146,6 +145,10 @@ void frmBrisnel::TimerTick(int index) {
 
 void frmBrisnel::MsgChangePoz() {
     anim_.MsgChangePoz();
+    ShowCaption();
+}
+
+void frmBrisnel::ShowCaption() {
     lblBegStroka_->setText(QString::fromStdU32String(anim_.Caption()));
 }
 

@@ -41,9 +41,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* AddImage(const char* name, int leftTwips, int topTwips, int widthTwips,
+    QLabel* AddImage(const QString& name, int leftTwips, int topTwips, int widthTwips,
                      int heightTwips);
     QRect TwipsRect(int left, int top, int width, int height) const;
+    void ShowCaption();
 
     NoticeAnimation anim_;
     QTimer* tmrTimer0_;
