@@ -871,9 +871,15 @@ void CSocketMaster::Accept(std::int32_t requestID) {
     if (curState != sckClosed) {
         Raise(40020, source, kWrongState);
     }
+    const std::int32_t previousSocket = hSocket;
     hSocket = requestID;
     protocolKind = sckTCPProtocol;
-    ProcessOptions();
+    try {
+        ProcessOptions();
+    } catch (const SocketError&) {
+        hSocket = previousSocket;  // the handle was never this object's
+        throw;
+    }
     if (!engine::IsAcceptPending(requestID)) {
         if (!engine::IsSocketRegistered(requestID)) {
             holdsAccepted = true;

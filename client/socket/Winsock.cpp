@@ -42,6 +42,7 @@ struct Selection {
     bool stream = false;
     bool listening = false;
     bool connecting = false;
+    bool connected = false;  // stream sockets: only a connected one has anything to read
     bool readOwed = true;
     bool writeOwed = false;
     bool acceptOwed = true;
@@ -61,6 +62,9 @@ unsigned InterestOf(const Selection& s) {
     }
     if (s.connecting) {
         return (s.events & FD_CONNECT) ? EventPump::Writable : EventPump::None;
+    }
+    if (s.stream && !s.connected) {
+        return EventPump::None;  // poll reports an unconnected stream socket as hung up
     }
     unsigned interest = EventPump::None;
     // A stream socket learns of the peer's close by reading; FD_CLOSE is sent once.
@@ -121,6 +125,7 @@ void OnReady(SOCKET s, unsigned ready) {
         socklen_t len = sizeof soError;
         ::getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len);
         sel.connecting = false;
+        sel.connected = soError == 0;
         Refresh(s);
         Notify(s, modSocketMaster::FD_CONNECT, soError == 0 ? 0 : FromErrno(soError));
         return;
@@ -376,6 +381,7 @@ SOCKET accept(SOCKET s, sockaddr_in* address) {
         inherited.message = it->second.message;
         inherited.events = it->second.events;
         inherited.stream = true;
+        inherited.connected = true;
         Watch(fd, inherited);
     }
     return fd;
