@@ -32,7 +32,8 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
       anim_(VerCif, std::move(random), countdown) {
     InitArtResources();
     setObjectName("frmBrisnel");
-    setWindowTitle(QString());
+    // No caption text. An empty title would make Qt show the program name instead.
+    setWindowTitle(" ");
     const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
     setFixedSize(client.size());
 

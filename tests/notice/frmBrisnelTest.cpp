@@ -27,7 +27,7 @@ bool ShowsGlyph(QLabel* place, int n) {
 TEST(frmBrisnel, WindowAndControlsAtStart) {
     frmBrisnel w({1, 0, 9});
     EXPECT_EQ(w.size(), QSize(376, 276));  // the offscreen screen has 96 DPI
-    EXPECT_TRUE(w.windowTitle().isEmpty());
+    EXPECT_TRUE(w.windowTitle().trimmed().isEmpty());
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
