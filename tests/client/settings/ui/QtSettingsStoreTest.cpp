@@ -70,6 +70,9 @@ TEST_F(QtSettingsStoreFile, TextsRoundTripExactlyThroughTheFile) {
         {"CSN5", "quote \" and ; # = %"},
         {"CSN6", ""},
         {"CSN7", "line\\back"},
+        {"CSN8", "@Invalid()"},
+        {"CSN9", "\"quoted\""},
+        {"CSN10", "tab\there"},
         {"Date", "07.12.2012"},
     };
     {
