@@ -3,34 +3,41 @@
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
-    : QObject(parent), icon_(this), actions_(std::move(actions)) {
-    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
-}
+    : QObject(parent), actions_(std::move(actions)) {}
 
 void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int id) {
     if (flag == -1) {
-        id_ = id;
-        icon_.setIcon(icon);
+        if (!icon_) {
+            icon_ = std::make_unique<QSystemTrayIcon>(this);
+            connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+        }
+        TrayIconChange(icon, id);
         TrayTipChange(tip, id);
-        icon_.show();
+        icon_->show();
         added_ = true;
     } else if (flag == 0) {
         id_ = id;
-        icon_.hide();
+        if (icon_) {
+            icon_->hide();
+        }
         added_ = false;
     }
 }
 
 void TrayIcon::TrayIconChange(const QIcon& icon, int id) {
     id_ = id;
-    icon_.setIcon(icon);
+    if (icon_) {
+        icon_->setIcon(icon);
+    }
 }
 
 void TrayIcon::TrayTipChange(const QString& tip, int id) {
     id_ = id;
-    QString text = tip;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    icon_.setToolTip(text);
+    tip_ = tip;
+    tip_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (icon_) {
+        icon_->setToolTip(tip_);
+    }
 }
 
 void TrayIcon::TrayMouseEvent(int message) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QSystemTrayIcon>
 #include <functional>
+#include <memory>
 
 namespace norvela {
 
@@ -42,13 +43,15 @@ public:
     void TrayMouseEvent(int message);
 
     bool IsAdded() const { return added_; }
-    QString ToolTip() const { return icon_.toolTip(); }
+    QString ToolTip() const { return tip_; }
     int LastMessage() const { return lastMessage_; }
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
-    QSystemTrayIcon icon_;
+    // Made by the first add, so a desktop without a notification area never needs one.
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    QString tip_;
     Actions actions_;
     bool added_ = false;
     bool busy_ = false;

@@ -29,10 +29,16 @@ public:
     std::vector<std::string> calls;              // Bind, CloseSck
     std::map<std::string, std::string> resolve;  // host name -> address
     bool refuseSends = false;
+    std::optional<SocketFailure> bindFailure;
     std::optional<Datagram> waiting;
 
     void SetProtocol(SocketProtocol) override {}
-    void Bind() override { calls.push_back("Bind"); }
+    void Bind() override {
+        calls.push_back("Bind");
+        if (bindFailure) {
+            throw *bindFailure;
+        }
+    }
     std::string LocalIP() override { return "127.0.0.1"; }
     void SetRemoteHost(const std::string& host) override { host_ = host; }
     void SetRemotePort(int port) override { port_ = port; }

@@ -1,0 +1,260 @@
+// The client's windows on the offscreen platform, over a fake socket, clock and timers:
+// start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
+#include <QMenu>
+#include <QSignalSpy>
+
+#include "client/tray/ui/TrayIcon.h"
+#include "client/ui/frmMain.h"
+#include "client/ui/frmWinTemper.h"
+#include "common/ui/LibTool.h"
+#include "tests/client/core/ClientCoreFixture.h"
+
+namespace norvela::testing {
+namespace {
+
+class ClientWindowsTest : public ::testing::Test {
+protected:
+    ClientWindowsTest() { store.WriteSetting("Settings", "NumIP", "1"); }
+
+    frmMain& Load(bool trayAvailable = true) {
+        main = std::make_unique<frmMain>(frmMain::Platform{
+            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, trayAvailable,
+            [this](const QString& title, const QString& text) {
+                messages.emplace_back(title, text);
+            },
+            [this](frmMain&) { optionsShownWithCalls.push_back(socket.calls.size()); }});
+        loaded = main->Load();
+        store.ClearWrites();
+        return *main;
+    }
+    frmWinTemper& Win() { return main->WinTemper(); }
+    int Tpp() const { return static_cast<int>(ScreenTwipsPerPixel()); }
+
+    FakeClock clock;
+    FakeTimerFactory timers{clock};
+    FakeSocket socket;
+    FakeLauncher launcher;
+    MemorySettingsStore store;
+    std::vector<std::pair<QString, QString>> messages;
+    std::vector<std::size_t> optionsShownWithCalls;
+    std::unique_ptr<frmMain> main;
+    bool loaded = false;
+};
+
+TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
+    store.WriteSetting("Settings", "Date", "01.02.2026");
+    store.WriteSetting("Settings", "Time", "03:04");
+    store.WriteSetting("Settings", "Temper", "-3.5");
+    store.WriteSetting("Settings", "Left", "1500");
+    store.WriteSetting("Settings", "Top", "3000");
+    frmMain& m = Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(m.windowTitle(), "(ver 1.08)");
+    EXPECT_EQ(m.State().RequestText.substr(0, 13), "txVorn_X_1.08");
+    EXPECT_EQ(m.lblDate->text(), "01.02.2026");
+    EXPECT_EQ(m.lblTime->text(), "03:04");
+    EXPECT_EQ(m.lblTemper->text(), "-3.5");
+    EXPECT_EQ(Win().lblTemper->text(), "-3.5");
+    EXPECT_EQ(m.pos(), QPoint(1500 / Tpp(), 3000 / Tpp()));
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_FALSE(Win().isVisible());
+    EXPECT_EQ(socket.sent.size(), 1u);
+    EXPECT_EQ(m.picInd->toolTip(), "Out=1 - In=0");
+    EXPECT_TRUE(m.Tray().IsAdded());
+    EXPECT_TRUE(optionsShownWithCalls.empty());
+    EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
+}
+
+TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
+    store.DeleteSettingsSection("Settings");
+    frmMain& m = Load();
+    ASSERT_EQ(optionsShownWithCalls, std::vector<std::size_t>{0});  // nothing bound yet
+    EXPECT_TRUE(m.State().FirstRun);
+    EXPECT_EQ(m.State().NumIP, 0);  // local address 127.0.0.1
+    EXPECT_EQ(m.lblTemper->text(), "-34.6");
+    m.mnuOptions_Click();
+    EXPECT_FALSE(m.State().FirstRun);
+    EXPECT_EQ(optionsShownWithCalls.size(), 2u);
+}
+
+TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
+    struct Case {
+        int number;
+        const char* title;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{87, "Блокировано открытие порта...",
+               "Какая-то программа защиты не даёт работать с сетью.\r\nВозможно антивирус или "
+               "фаервол.\r\nРабота программы невозможна!"},
+          Case{10048, "Ошибка загрузки: Form_Load Error", "Номер: 10048\r\nAddress in use"}}) {
+        messages.clear();
+        socket.bindFailure = SocketFailure(c.number, "Address in use");
+        store.ClearWrites();
+        main = std::make_unique<frmMain>(
+            frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvela, true, true,
+                              [this](const QString& title, const QString& text) {
+                                  messages.emplace_back(title, text);
+                              },
+                              nullptr});
+        EXPECT_FALSE(main->Load());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
+        EXPECT_EQ(messages[0].second, QString::fromUtf8(c.text));
+        main->Shutdown();
+        EXPECT_TRUE(store.Writes().empty());
+        EXPECT_TRUE(socket.sent.empty());
+        EXPECT_EQ(timers.EnabledCount(), 0);
+    }
+}
+
+TEST_F(ClientWindowsTest, FormatChoiceSetsWidthsTextAndStoredFormat) {
+    store.WriteSetting("Settings", "Temper", "-19.46");
+    frmMain& m = Load();
+    struct Case {
+        int format;
+        int width;
+        const char* text;
+    };
+    for (const Case& c : {Case{4, 99, "-19.5 °C"}, Case{2, 83, "-19.5 °"}, Case{9, 85, "-19 °C"},
+                          Case{0, 75, "-19.5"}}) {
+        m.ChooseFormat(c.format);
+        EXPECT_EQ(m.lblTemper->width(), c.width);
+        EXPECT_EQ(Win().lblTemper->width(), c.width);
+        EXPECT_EQ(Win().width(), c.width + 2);
+        EXPECT_EQ(m.lblTemper->x(), (m.fram1->width() - c.width) / 2);
+        EXPECT_EQ(m.lblTemper->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(store.ReadSetting("Settings", "TmprFrmt", ""), std::to_string(c.format));
+    }
+}
+
+TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
+    store.WriteSetting("Settings", "Temper", "-19.46");
+    store.WriteSetting("Settings", "TmprFrmt", "3");
+    frmMain& m = Load();
+    m.PrepareFormatMenu();
+    const char* captions[] = {"-19.5", "-19.5°", "-19.5 °", "-19.5°C", "-19.5 °C",
+                              "-19",   "-19°",   "-19 °",   "-19°C",   "-19 °C"};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(m.mnuFormat[i]->text(), QString::fromUtf8(captions[i]));
+        EXPECT_EQ(m.mnuFormat[i]->isChecked(), i == 3);
+    }
+    const QList<QAction*> items = m.PopUp().actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0]->text(), "Скрыть");
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ(items[2]->text(), "Вид");
+    EXPECT_EQ(items[3]->text(), "Формат");
+    EXPECT_EQ(items[4]->text(), "Настройка");
+    EXPECT_EQ(items[5]->text(), "E&xit");
+}
+
+TEST_F(ClientWindowsTest, SwitchingViewsAndBackReturnsTheFullWindowExactly) {
+    frmMain& m = Load();
+    m.move(200, 150);
+    const QPoint before = m.pos();
+    m.SetViewMode(1, false);
+    EXPECT_EQ(Win().pos(), before + QPoint(m.lblTemper->x() + 12, 71));
+    EXPECT_TRUE(Win().isVisible());
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_TRUE(m.mnuVid[1]->isChecked());
+    EXPECT_FALSE(m.mnuVid[0]->isChecked());
+    m.SetViewMode(0, false);
+    EXPECT_EQ(m.pos(), before);
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_FALSE(Win().isVisible());
+    EXPECT_TRUE(m.mnuVid[0]->isChecked());
+}
+
+TEST_F(ClientWindowsTest, HideShowToggleAndMinimiseHide) {
+    frmMain& m = Load();
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(m.State().Visible, 0);
+    EXPECT_EQ(m.mnuPopUpShow->text(), "Показать");
+    m.Tray().TrayMouseEvent(TrayIcon::kLeftButtonDown);  // the tray icon shows it again
+    EXPECT_TRUE(m.isVisible());
+    EXPECT_EQ(m.State().Visible, 1);
+    EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
+
+    m.setWindowState(Qt::WindowMinimized);  // the title-bar button
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_FALSE(m.isMinimized());
+    EXPECT_EQ(m.State().Visible, 0);
+
+    // "Краткий" while hidden changes the view but shows nothing.
+    m.SetViewMode(1, false);
+    EXPECT_FALSE(Win().isVisible());
+    EXPECT_FALSE(m.isVisible());
+    m.mnuPopUpShow_Click();
+    EXPECT_TRUE(Win().isVisible());
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(Win().isVisible());
+    EXPECT_EQ(m.mnuPopUpShow->text(), "Показать");
+}
+
+TEST_F(ClientWindowsTest, WithoutTrayWindowsNeverHide) {
+    store.WriteSetting("Settings", "Visible", "0");
+    frmMain& m = Load(false);
+    EXPECT_TRUE(m.isVisible());
+    m.mnuPopUpShow_Click();
+    EXPECT_TRUE(m.isVisible());
+    m.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(m.isVisible());
+    m.SetViewMode(1, false);
+    m.mnuPopUpShow_Click();
+    EXPECT_TRUE(Win().isVisible());
+}
+
+TEST_F(ClientWindowsTest, TrayEventsAreDroppedWhileAnActionRuns) {
+    int shown = 0;
+    TrayIcon* tray = nullptr;
+    TrayIcon icon({[&] {
+                       ++shown;
+                       tray->TrayMouseEvent(TrayIcon::kLeftButtonDown);  // re-entry: dropped
+                   },
+                   nullptr});
+    tray = &icon;
+    for (int message :
+         {TrayIcon::kLeftButtonDown, TrayIcon::kLeftButtonUp, TrayIcon::kLeftDoubleClick,
+          TrayIcon::kRightButtonDown, TrayIcon::kMouseMove}) {
+        icon.TrayMouseEvent(message);
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(icon.LastMessage(), TrayIcon::kMouseMove);
+}
+
+TEST_F(ClientWindowsTest, ReplyUpdatesLabelsAndTooltips) {
+    frmMain& m = Load();
+    socket.Deliver("12.12.2026 11:58 -5.04", "192.168.3.42");
+    EXPECT_EQ(m.lblDate->text(), "12.12.2026");
+    EXPECT_EQ(m.lblTime->text(), "11:58");
+    EXPECT_EQ(m.lblTemper->text(), "-5.0");
+    EXPECT_EQ(m.Tray().ToolTip(), "-5.0 °C\n12.12.2026 в 11:58");
+    EXPECT_EQ(Win().lblTemper->toolTip(), "12.12.2026 в 11:58");
+    EXPECT_EQ(m.picInd->toolTip(), "Out=2 - In=1");  // the poll and the version request
+}
+
+TEST_F(ClientWindowsTest, ShutdownRemovesTrayIconAndWritesStateInOrder) {
+    frmMain& m = Load();
+    m.SetViewMode(1, false);
+    Win().move(300, 40);
+    QSignalSpy finished(&m, &frmMain::finished);
+    m.close();
+    EXPECT_FALSE(m.Tray().IsAdded());
+    EXPECT_EQ(finished.count(), 1);
+    std::vector<std::string> keys;
+    for (const auto& w : store.Writes())
+        keys.push_back(w.key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"FormView", "Visible", "Top", "Left", "Date", "Time",
+                                              "Temper"}));
+    EXPECT_EQ(store.ReadSetting("Settings", "FormView", ""), "1");
+    EXPECT_EQ(store.ReadSetting("Settings", "Left", ""), std::to_string(300 * Tpp()));
+    EXPECT_EQ(store.ReadSetting("Settings", "Top", ""), std::to_string(40 * Tpp()));
+    EXPECT_EQ(timers.EnabledCount(), 0);
+    m.Shutdown();  // log-out after close: nothing more
+    EXPECT_EQ(store.Writes().size(), 7u);
+}
+
+}  // namespace
+}  // namespace norvela::testing
