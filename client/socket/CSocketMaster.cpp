@@ -398,15 +398,29 @@ void CSocketMaster::SendData(const Variant& data) {
     } else if (curState != sckConnected) {
         Raise(40006, "CSocketMaster.SendData", kWrongProtocolOrState);
     }
-    std::optional<Bytes> bytes = data.ToBytes();
-    if (!bytes) {
-        Raise(40018, "CSocketMaster.SendData", kUnsupportedKind);
+    // Texts and byte arrays go into the queue straight from the variable.
+    const std::uint8_t* bytes = nullptr;
+    std::size_t count = 0;
+    std::optional<Bytes> converted;
+    if (data.Kind() == Variant::vbString) {
+        bytes = reinterpret_cast<const std::uint8_t*>(data.AsString().data());
+        count = data.AsString().size();
+    } else if (data.Kind() == Variant::vbByteArray) {
+        bytes = data.AsBytes().data();
+        count = data.AsBytes().size();
+    } else {
+        converted = data.ToBytes();
+        if (!converted) {
+            Raise(40018, "CSocketMaster.SendData", kUnsupportedKind);
+        }
+        bytes = converted->data();
+        count = converted->size();
     }
-    if (bytes->empty()) {
+    if (count == 0) {
         return;
     }
     bool wasEmpty = sendQueue.empty();
-    sendQueue.Append(bytes->data(), bytes->size());
+    sendQueue.Append(bytes, count);
     if (wasEmpty) {
         FlushSendBuffer();
     }
@@ -484,18 +498,26 @@ std::int32_t CSocketMaster::PendingBytes() const {
 }
 
 void CSocketMaster::DatagramArrival() {
+    const std::uint64_t takenBefore = datagramsTaken;
     std::int32_t waiting = PendingBytes();
     if (waiting > 0 && !RaiseDataArrival(waiting)) {
         return;
     }
-    DropDatagram();
+    // Only a datagram the handlers left untaken is dropped: once they took theirs, the
+    // next one waiting (a reply to a request sent from the handler, say) is new data and
+    // gets its own DataArrival.
+    if (datagramsTaken == takenBefore) {
+        DropDatagram();
+    }
 }
 
 void CSocketMaster::DropDatagram() {
     // Takes the whole next datagram on whatever socket hSocket names now (none after a
     // CloseSck in the handler: the receive then simply fails).
     std::uint8_t scratch = 0;
-    wsa::recv(hSocket, &scratch, 1, false);
+    if (wsa::recv(hSocket, &scratch, 1, false) != wsa::SOCKET_ERROR) {
+        ++datagramsTaken;
+    }
 }
 
 void CSocketMaster::GetData(Variant& data, OptionalRef<std::int32_t> varType,
@@ -563,8 +585,7 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
             return 0;
         }
         Bytes bytes = TakeBytes(size, peek, error);
-        data = kind == Variant::vbString ? Variant(std::string(bytes.begin(), bytes.end()))
-                                         : Variant(std::move(bytes));
+        data = Variant::FromBytes(kind, bytes.data(), bytes.size());
         taken = size;
     } else {
         std::size_t size = Variant::FixedSize(kind);
@@ -592,6 +613,9 @@ Bytes CSocketMaster::TakeBytes(std::size_t size, bool peek, std::int32_t& error)
     sockaddr_in sender{};
     if (wsa::recvfrom(hSocket, area.data(), ToInt32(size), peek, &sender) == wsa::SOCKET_ERROR) {
         error = wsa::WSAGetLastError();
+    }
+    if (!peek && (error == 0 || error == wsa::WSAEMSGSIZE)) {
+        ++datagramsTaken;
     }
     StorePeerAddress(&sender);
     return area;

@@ -164,6 +164,9 @@ private:
     ByteQueue sendQueue;
     ByteQueue recvQueue;
     bool holdsAccepted = false;
+    // UDP: datagrams taken off the socket so far; DropDatagram runs only when the
+    // DataArrival handlers took none.
+    std::uint64_t datagramsTaken = 0;
     std::map<std::int32_t, std::int32_t> pendingResolutions;  // task handle -> purpose
 
     // Expires when the object is destroyed; event raisers watch it.

@@ -47,6 +47,12 @@ bool ReadsAsNumber(const std::string& text, double* value) {
 
 }  // namespace
 
+Variant::Variant(const Variant&) = default;
+Variant::Variant(Variant&&) noexcept = default;
+Variant& Variant::operator=(const Variant&) = default;
+Variant& Variant::operator=(Variant&&) noexcept = default;
+Variant::~Variant() = default;
+
 Variant Variant::Boolean(bool v) {
     return Variant(vbBoolean, static_cast<std::int16_t>(v ? -1 : 0));
 }

@@ -52,6 +52,12 @@ public:
     };
 
     Variant() = default;  // empty (kind 0)
+    // Out of line: GCC 12 warns falsely about std::variant moves inlined at -O2.
+    Variant(const Variant&);
+    Variant(Variant&&) noexcept;
+    Variant& operator=(const Variant&);
+    Variant& operator=(Variant&&) noexcept;
+    ~Variant();
     Variant(std::int16_t v) : kind_(vbInteger), value_(v) {}
     Variant(std::int32_t v) : kind_(vbLong), value_(v) {}
     Variant(float v) : kind_(vbSingle), value_(v) {}

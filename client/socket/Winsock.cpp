@@ -47,6 +47,7 @@ struct Selection {
     bool writeOwed = false;
     bool acceptOwed = true;
     bool closeSent = false;
+    bool endOfStream = false;  // a receive on the stream socket returned 0
     unsigned interest = EventPump::None;
 };
 std::unordered_map<SOCKET, Selection> selections;
@@ -132,27 +133,18 @@ void OnReady(SOCKET s, unsigned ready) {
     }
     // Each notification may change or remove the selection: look it up again.
     if ((ready & EventPump::Readable) != 0 && (sel.readOwed && !sel.closeSent)) {
+        // Readable means data or the peer's close. FD_READ goes first; the owner's
+        // receive then tells which (recv marks the end of the stream), and the socket,
+        // still readable, gives FD_CLOSE next.
         std::int32_t event = modSocketMaster::FD_READ;
-        int error = 0;
-        if (sel.stream) {
-            char probe = 0;
-            ssize_t n = ::recv(s, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                event = 0;
-            } else if (n <= 0) {
-                event = modSocketMaster::FD_CLOSE;
-                error = n < 0 ? FromErrno(errno) : 0;
-            }
-        }
-        if (event == modSocketMaster::FD_CLOSE) {
+        if (sel.stream && sel.endOfStream) {
+            event = modSocketMaster::FD_CLOSE;
             sel.closeSent = true;
-        } else if (event == modSocketMaster::FD_READ) {
+        } else {
             sel.readOwed = false;
         }
         Refresh(s);
-        if (event != 0) {
-            Notify(s, event, error);
-        }
+        Notify(s, event, 0);
     }
     it = selections.find(s);
     if (it == selections.end()) {
@@ -415,7 +407,10 @@ int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
 int recv(SOCKET s, void* buffer, int length, bool peek) {
     ssize_t n = ::recv(s, buffer, static_cast<size_t>(length), peek ? MSG_PEEK : 0);
     int error = errno;
-    Update(s, [](Selection& sel) { sel.readOwed = true; });
+    Update(s, [n, length](Selection& sel) {
+        sel.readOwed = true;
+        sel.endOfStream = sel.endOfStream || (sel.stream && n == 0 && length > 0);
+    });
     if (n < 0) {
         return Fail(FromErrno(error));
     }

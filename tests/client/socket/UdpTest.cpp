@@ -336,6 +336,26 @@ TEST_F(UdpTest, HandlerThatDoesNotReadLosesTheDatagramAndCausesNoBusyLoop) {
     EXPECT_EQ(pump.WakeUps(), wakeUps) << "an idle socket woke the pump";
 }
 
+// A datagram that comes in while the handler runs (the reply to a request it sent, say)
+// is not the one the handler took: it must get its own DataArrival, not be dropped.
+TEST_F(UdpTest, DatagramArrivingDuringTheHandlerIsKept) {
+    UdpPeer peer;
+    CSocketMaster ws;
+    Open(ws, peer.Port());
+    std::vector<std::string> got;
+    ws.Events.DataArrival = [&](std::int32_t) {
+        Variant text{std::string()};
+        ws.GetData(text);
+        got.push_back(text.AsString());
+        if (got.size() == 1) {
+            peer.SendTo(ws.LocalPort(), "reply");  // queued at once on loopback
+        }
+    };
+    peer.SendTo(ws.LocalPort(), "data");
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<std::string>{"data", "reply"}));
+}
+
 // The client's recovery: its Error handler closes and binds again from inside SendData.
 TEST_F(UdpTest, ErrorHandlerClosesAndBindsAgainInsideSendData) {
     UdpPeer peer;
