@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 
@@ -53,6 +53,7 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, const QString& tool
                     double top, double width, double height) {
     auto* box = new QCheckBox(caption, parent);
     box->setToolTip(tooltip);
+    box->setBackgroundRole(QPalette::Window);
     box->setAutoFillBackground(true);
     Place(box, left, top, width, height);
     return box;
@@ -90,6 +91,13 @@ OptionsScrollBar::OptionsScrollBar(Qt::Orientation orientation, BarRange range, 
     setRange(sign_ * range.Top, sign_ * range.Bottom);
     setSingleStep(1);
     setPageStep(range.LargeStep);
+    // A scheme paints the dialog but not its scroll bars: they keep the desktop's look.
+    QPalette own = QApplication::palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        own.setBrush(r, own.brush(r));
+    }
+    setPalette(own);
 }
 
 ColorBox::ColorBox(QWidget* parent) : QFrame(parent) {
@@ -135,6 +143,8 @@ frmOptions::frmOptions(ClientState& state, SettingsStore& store, OptionsHost& ho
     QFont font = this->font();
     font.setFamily(QStringLiteral("Sans Serif"));
     font.setPointSizeF(8.25);
+    // The desktop's sans-serif runs wider than the captions were laid out for.
+    font.setStretch(QFont::SemiCondensed);
     setFont(font);
     setFixedSize(Px(3840), Px(7740));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -212,6 +222,9 @@ void frmOptions::BuildControls() {
     });
 
     QGroupBox* f6 = frame(6, "    Отображение разницы времени измерения", 30, 1500, 3765, 945);
+    // The caption's leading blanks make room for chkDiffTime; a little more keeps the
+    // box clear of the first letter in this style.
+    f6->setStyleSheet(QStringLiteral("QGroupBox::title { subcontrol-origin: margin; left: 6px; }"));
     chkIfNotUpdate =
         CheckBox(f6, QStringLiteral("Только если нет данных >17 минут"), {}, 360, 210, 3045, 195);
     chkIfNotUpdate->setChecked(true);
@@ -272,6 +285,7 @@ void frmOptions::BuildControls() {
     Place(optIconTray[1], 2220, 360, 1185, 255);
     optIconTray[0]->setChecked(true);
     for (QRadioButton* option : optIconTray) {
+        option->setBackgroundRole(QPalette::Window);
         option->setAutoFillBackground(true);
         connect(option, &QRadioButton::clicked, this, [this] { OnIconKindChanged(); });
     }
@@ -350,6 +364,12 @@ void frmOptions::BuildControls() {
          {chkEditColor[0], chkEditColor[1], chkEditColor[2], chkOkCancel[0], chkOkCancel[1]}) {
         button->setFont(bold);
     }
+    // The style sheet of fram(6) would give its controls the application font.
+    for (QWidget* child : fram[6]->findChildren<QWidget*>()) {
+        if (!child->testAttribute(Qt::WA_SetFont)) {
+            child->setFont(font());
+        }
+    }
     // A press on a control is the control's own; only the background and the frames
     // move the dialog.
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -406,7 +426,12 @@ void frmOptions::Load() {
 
 void frmOptions::OnPollChanged() {
     const int position = scrlTimeOpros->Position();
-    if (const auto snap = PollSnapPosition(position, modifierHeld_)) {
+    // The modifier state Qt keeps from the last key or mouse event, so a click on the
+    // arrow with Shift, Ctrl or Alt held counts.
+    const bool modifierHeld =
+        modifierHeld_ || (QGuiApplication::keyboardModifiers() &
+                          (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+    if (const auto snap = PollSnapPosition(position, modifierHeld)) {
         scrlTimeOpros->SetPosition(*snap);  // the change this causes shows "0.5"
         return;
     }
@@ -478,18 +503,6 @@ void frmOptions::reject() {
 
 void frmOptions::mousePressEvent(QMouseEvent* /*event*/) {
     DragWindow(this);
-}
-
-bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && widget->window() == this) {
-            const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
-            modifierHeld_ =
-                (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmOptions::ApplySchemeToOptions(const ColorScheme& s) {

@@ -105,7 +105,6 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -132,7 +131,7 @@ private:
     std::string autorunEntry_;
     SchemeEditor schemes_;
     TrayIconStyle savedTrayStyle_;
-    bool modifierHeld_ = false;
+    bool modifierHeld_ = false;  // set while the load step positions the poll bar
     bool transLoading_ = false;
     bool closing_ = false;
 };
