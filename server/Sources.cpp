@@ -33,6 +33,12 @@ std::optional<Measurement> SimulatedSource::Read(std::string&) {
 
 std::optional<Measurement> FileSource::Read(std::string& error) {
     const std::string name = path_.string();
+    // Only regular files: opening a FIFO without a writer would block the server.
+    std::error_code ec;
+    if (std::filesystem::exists(path_, ec) && !std::filesystem::is_regular_file(path_, ec)) {
+        error = "cannot read " + name + ": not a regular file";
+        return std::nullopt;
+    }
     std::ifstream file(path_, std::ios::binary);
     if (!file) {
         error = "cannot read " + name + ": " + std::strerror(errno);
@@ -46,7 +52,6 @@ std::optional<Measurement> FileSource::Read(std::string& error) {
     }
     text.resize(static_cast<std::size_t>(file.gcount()));
 
-    std::error_code ec;
     const auto modified = std::filesystem::last_write_time(path_, ec);
     if (ec) {
         error = "cannot get the modification time of " + name + ": " + ec.message();

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace norvela::server {
 namespace {
 
@@ -62,9 +64,14 @@ TEST_F(FileSourceTest, SaysWhatWentWrong) {
     EXPECT_FALSE(FileSource(Write("garbage", std::chrono::system_clock::now())).Read(error));
     EXPECT_NE(error.find("garbage"), std::string::npos) << error;
 
-    error.clear();
-    EXPECT_FALSE(FileSource(dir_).Read(error));  // a folder is no sensor file
-    EXPECT_FALSE(error.empty());
+    // Neither a folder nor a FIFO (whose opening would wait for a writer) is read.
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {dir_, fifo}) {
+        error.clear();
+        EXPECT_FALSE(FileSource(path).Read(error));
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
 }
 
 TEST(ToLocalTime, AppliesTheLocalTimeZone) {
