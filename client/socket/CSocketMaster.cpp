@@ -453,6 +453,12 @@ void CSocketMaster::SendBufferedDataUDP() {
 }
 
 void CSocketMaster::SendBufferedData() {
+    // Linux grows a connection's send buffer as it runs: the size read when the socket
+    // was made (16 KiB) would cut every send to a fraction of what the socket takes.
+    std::int32_t current = 0;
+    if (wsa::getsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_SNDBUF_OPT, &current) == 0) {
+        sendChunkSize = std::max(sendChunkSize, current);
+    }
     std::int32_t sent = 0;
     while (!sendQueue.empty()) {
         std::size_t chunk = sendQueue.size();
@@ -532,30 +538,35 @@ void CSocketMaster::PeekData(Variant& data, OptionalRef<std::int32_t> varType,
 
 void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType,
                                 OptionalRef<Variant> maxLen, bool peek, const char* source) {
+    // The count is read once per call: nothing can take bytes off the socket in between.
+    std::int32_t available = 0;
     if (protocolKind != sckTCPProtocol) {
         if (curState != sckOpen) {
             Raise(40006, source, kWrongProtocolOrState);
         }
-        if (PendingBytes() == 0) {
+        available = PendingBytes();
+        if (available == 0) {
             return;
         }
-    } else if (curState != sckConnected && (peek || !holdsAccepted)) {
-        Raise(40006, source, kWrongProtocolOrState);
+    } else {
+        if (curState != sckConnected && (peek || !holdsAccepted)) {
+            Raise(40006, source, kWrongProtocolOrState);
+        }
+        available = ToInt32(recvQueue.size());
     }
     if (maxLen) {
         if (!maxLen->IsNumeric()) {
-            *maxLen = Variant(BytesReceived());
+            *maxLen = Variant(available);
         } else if (maxLen->NumericValue() < 0) {
             Raise(40014, source, kOutOfRange);
         }
     }
-    RecvData(data, peek, varType, maxLen);
+    RecvData(data, peek, varType, maxLen, static_cast<std::size_t>(available));
 }
 
 std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
-                                     OptionalRef<Variant> maxLen) {
+                                     OptionalRef<Variant> maxLen, std::size_t available) {
     const char* source = "CSocketMaster.RecvData";
-    const std::size_t available = static_cast<std::size_t>(BytesReceived());
     std::int32_t kind = Variant::vbByteArray;
     if (!data.IsEmpty()) {
         kind = data.Kind();

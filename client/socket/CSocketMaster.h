@@ -131,7 +131,7 @@ private:
     void ReceiveData(Variant& data, OptionalRef<std::int32_t> varType, OptionalRef<Variant> maxLen,
                      bool peek, const char* source);
     std::int32_t RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
-                          OptionalRef<Variant> maxLen);
+                          OptionalRef<Variant> maxLen, std::size_t available);
     Bytes TakeBytes(std::size_t size, bool peek, std::int32_t& error);
     void StorePeerAddress(const void* sockaddrIn);
     void FlushSendBuffer();
