@@ -160,14 +160,11 @@ frmOptions::frmOptions(ClientState& state, SettingsStore& store, OptionsHost& ho
     }
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { CloseWith(0); });
-    qApp->installEventFilter(this);
 
     Load();
 }
 
-frmOptions::~frmOptions() {
-    qApp->removeEventFilter(this);
-}
+frmOptions::~frmOptions() = default;
 
 void frmOptions::BuildControls() {
     const auto frame = [this](int i, const char* caption, double l, double t, double w, double h) {
@@ -399,7 +396,7 @@ void frmOptions::Load() {
 
     const TrayIconStyle tray = state_.TrayStyle;
     chkTransparent->setChecked(tray.Transparent != 0);
-    optIconTray[tray.IconKind == 1 ? 1 : 0]->setChecked(true);
+    optIconTray[tray.IconKind == 0 ? 0 : 1]->setChecked(true);
     chkFontBold->setChecked(tray.Bold != 0);
     OnIconKindChanged();
     chkIfNotUpdate->setChecked(state_.IfNotUpd);
