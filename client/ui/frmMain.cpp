@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindowStateChangeEvent>
 
 #include "client/core/DisplayFormat.h"
@@ -15,6 +16,7 @@
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/QtColors.h"
+#include "client/ui/SkipTaskbar.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
 
@@ -31,6 +33,7 @@ namespace {
 constexpr int kViewDx = 12;
 constexpr int kViewDy = 71;
 constexpr int kTrayIconId = 1;
+constexpr int kPlacementCheckMs = 300;
 
 const QString kShowCaption = QStringLiteral("Показать");
 const QString kHideCaption = QStringLiteral("Скрыть");
@@ -102,7 +105,9 @@ void frmMain::BuildControls() {
 
     fram0 = new QGroupBox(QStringLiteral("Дата | время измерения"), this);
     fram0->setGeometry(Px(30), Px(30), Px(2115), Px(1635));
-    fram0->setFont(SansFont(8.25));
+    QFont captionFont = SansFont(8.25);
+    captionFont.setBold(false);
+    fram0->setFont(captionFont);
 
     auto dateBox = [this](const QString& text, double left, double width, const QString& tip) {
         auto* label = new QLabel(text, fram0);
@@ -159,6 +164,8 @@ void frmMain::BuildControls() {
     }
 
     winTemper_ = std::make_unique<frmWinTemper>();
+    KeepOutOfTaskbar(this);
+    KeepOutOfTaskbar(winTemper_.get());
     winTemper_->lblTemper->installEventFilter(this);
     winTemper_->installEventFilter(this);
 }
@@ -212,6 +219,7 @@ bool frmMain::Load() {
     QWidget* window = state_.FormView != 0 ? static_cast<QWidget*>(winTemper_.get()) : this;
     window->move(Px(state_.Left), Px(state_.Top));
     SetViewMode(state_.FormView, true);
+    KeepPlacement(window, window->pos());
     // 21: the provider; a first run asks for it before anything is sent.
     if (ReadProvider(state_, platform_.store)) {
         state_.NumIP = ProviderFromLocalIP(platform_.socket.LocalIP());
@@ -254,6 +262,18 @@ void frmMain::Shutdown() {
     winTemper_->hide();
     hide();
     emit finished();
+}
+
+void frmMain::KeepPlacement(QWidget* window, QPoint place) {
+    // Before a window is mapped its frame is unknown, and window managers differ in
+    // where they put the frame for the position asked; so the stored place is asked for
+    // again once the window manager has framed the window, else the window would creep
+    // by its frame at every start.
+    QTimer::singleShot(kPlacementCheckMs, window, [window, place] {
+        if (window->isVisible() && window->pos() != place) {
+            window->move(place);
+        }
+    });
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

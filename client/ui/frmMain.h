@@ -122,6 +122,7 @@ private:
     void BuildControls();
     void BuildMenu();
     void HideMinimised();
+    static void KeepPlacement(QWidget* window, QPoint place);
     QWidget* CurrentWindow();
     int Px(double twips) const;
     double Twips(int pixels) const;
