@@ -1,5 +1,6 @@
 #include "client/ui/frmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
@@ -405,16 +406,25 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     QWidget* window = compact ? static_cast<QWidget*>(winTemper_.get()) : this;
     switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (watched == picInd) {
-                return true;  // the activity square reacts only to a double-click
+            // A press of any button moves the window once the mouse moves with it. Starting
+            // the move at the press itself would hand the pointer to the window manager, and
+            // neither the double-click that switches views nor the right release that opens
+            // the menu would reach the window.
+            if (watched != picInd) {
+                dragFrom_ = {window, static_cast<QMouseEvent*>(event)->globalPosition().toPoint()};
             }
-            // Any button drags, except the right one: a move started by the right button
-            // would swallow its release, and that release opens the menu.
-            if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) {
-                DragWindow(window);
+            return true;
+        case QEvent::MouseMove:
+            if (dragFrom_ && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton &&
+                (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragFrom_->second)
+                        .manhattanLength() >= QApplication::startDragDistance()) {
+                QWidget* dragged = dragFrom_->first;
+                dragFrom_.reset();
+                DragWindow(dragged);
             }
             return true;
         case QEvent::MouseButtonRelease:
+            dragFrom_.reset();
             if (watched != picInd &&
                 static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
                 SetTemperFormat();

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     QIcon programIcon_;
     bool shutDown_ = false;
+    std::optional<std::pair<QWidget*, QPoint>> dragFrom_;  // window and where a button went down
 };
 
 }  // namespace norvela
