@@ -2,6 +2,8 @@
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include "client/tray/ui/TrayIcon.h"
 #include "client/ui/frmMain.h"
@@ -164,6 +166,32 @@ TEST_F(ClientWindowsTest, SwitchingViewsAndBackReturnsTheFullWindowExactly) {
     EXPECT_TRUE(m.isVisible());
     EXPECT_FALSE(Win().isVisible());
     EXPECT_TRUE(m.mnuVid[0]->isChecked());
+}
+
+TEST_F(ClientWindowsTest, MouseOnTheWindowsSwitchesViewsPollsAndOpensTheMenu) {
+    frmMain& m = Load();
+    QTest::mouseDClick(m.lblTemper, Qt::LeftButton);
+    EXPECT_EQ(m.State().FormView, 1);
+    EXPECT_TRUE(Win().isVisible());
+    QTest::mouseDClick(Win().lblTemper, Qt::LeftButton);
+    EXPECT_EQ(m.State().FormView, 0);
+    EXPECT_TRUE(m.isVisible());
+
+    const auto sent = socket.sent.size();
+    QTest::mouseDClick(m.picInd, Qt::LeftButton);
+    EXPECT_EQ(socket.sent.size(), sent + 1);
+
+    int menus = 0;
+    QObject::connect(&m.PopUp(), &QMenu::aboutToShow, [&] {
+        ++menus;
+        QTimer::singleShot(0, &m.PopUp(), &QMenu::close);
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{m.lblTemper, m.lblGrad, m.lbl0, m.fram0,
+                                                      Win().lblTemper}) {
+        QTest::mouseRelease(w, Qt::RightButton);
+    }
+    QTest::mouseRelease(m.picInd, Qt::RightButton);
+    EXPECT_EQ(menus, 5);
 }
 
 TEST_F(ClientWindowsTest, HideShowToggleAndMinimiseHide) {
