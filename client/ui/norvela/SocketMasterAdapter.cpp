@@ -2,6 +2,7 @@
 
 #include "client/socket/SocketError.h"
 #include "client/socket/modSocketMaster.h"
+#include "client/ui/ResolveIPv4.h"
 
 namespace norvela {
 
@@ -59,9 +60,9 @@ void SocketMasterAdapter::SetRemotePort(int port) {
 
 void SocketMasterAdapter::SendData(std::string_view bytes) {
     Call([&] { ws_->SendData(Variant(std::string(bytes))); });
-    // Right after a send RemoteHostIP names the resolved destination; a received
-    // datagram later changes it to its sender.
-    sentTo_ = ws_->RemoteHostIP();
+    // The socket keeps only the last peer it heard from, so the destination of a send
+    // is resolved here (names the socket has just resolved the same way).
+    sentTo_ = ResolveIPv4(ws_->RemoteHost()).toString().toStdString();
 }
 
 Datagram SocketMasterAdapter::GetData() {

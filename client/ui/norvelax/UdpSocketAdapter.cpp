@@ -1,8 +1,9 @@
 #include "client/ui/norvelax/UdpSocketAdapter.h"
 
-#include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+
+#include "client/ui/ResolveIPv4.h"
 
 namespace norvela {
 
@@ -61,20 +62,10 @@ std::string UdpSocketAdapter::LocalIP() {
 }
 
 void UdpSocketAdapter::SendData(std::string_view bytes) {
-    const QString host = QString::fromStdString(remoteHost_);
-    QHostAddress address;
-    if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv4Protocol) {
-        // Host names are resolved synchronously, as the client expects.
-        address.clear();
-        for (const QHostAddress& found : QHostInfo::fromName(host).addresses()) {
-            if (found.protocol() == QAbstractSocket::IPv4Protocol) {
-                address = found;
-                break;
-            }
-        }
-        if (address.isNull()) {
-            throw SocketFailure(11001, "Authoritative answer: Host not found");
-        }
+    // Host names are resolved synchronously, as the client expects.
+    const QHostAddress address = ResolveIPv4(remoteHost_);
+    if (address.isNull()) {
+        throw SocketFailure(11001, "Authoritative answer: Host not found");
     }
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (socket_.writeDatagram(data, address, static_cast<quint16>(remotePort_)) < 0) {
