@@ -43,19 +43,12 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QFont SansFont(double points) {
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
+// The desktop's face of a kind ("MS Sans Serif" and "Times New Roman" in the design).
+QFont DesignFont(QFont::StyleHint kind, double points, bool bold = true) {
+    QFont font(kind == QFont::Serif ? QStringLiteral("Serif") : QStringLiteral("Sans Serif"));
+    font.setStyleHint(kind);
     font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
-
-QFont SerifFont(double points) {
-    QFont font(QStringLiteral("Serif"));
-    font.setStyleHint(QFont::Serif);
-    font.setPointSizeF(points);
-    font.setBold(true);
+    font.setBold(bold);
     return font;
 }
 
@@ -106,16 +99,14 @@ void frmMain::BuildControls() {
 
     fram0 = new QGroupBox(QStringLiteral("Дата | время измерения"), this);
     fram0->setGeometry(Px(30), Px(30), Px(2115), Px(1635));
-    QFont captionFont = SansFont(8.25);
-    captionFont.setBold(false);
-    fram0->setFont(captionFont);
+    fram0->setFont(DesignFont(QFont::SansSerif, 8.25, false));
 
     auto dateBox = [this](const QString& text, double left, double width, const QString& tip) {
         auto* label = new QLabel(text, fram0);
         label->setGeometry(Px(left), Px(240), Px(width), Px(285));
         label->setAlignment(Qt::AlignCenter);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setFont(SansFont(9.75));
+        label->setFont(DesignFont(QFont::SansSerif, 9.75));
         label->setToolTip(tip);
         return label;
     };
@@ -130,7 +121,7 @@ void frmMain::BuildControls() {
     lblTemper->setGeometry(Px(180), Px(180), Px(1485), Px(465));
     lblTemper->setAlignment(Qt::AlignCenter);
     lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblTemper->setFont(SansFont(18));
+    lblTemper->setFont(DesignFont(QFont::SansSerif, 18));
     lblTemper->setToolTip(QStringLiteral("Это температура"));
 
     // The credit line and its shadow one pixel lower right.
@@ -141,7 +132,7 @@ void frmMain::BuildControls() {
     lbl0->setToolTip(QStringLiteral("Автор программы"));
     for (QLabel* label : {lbl0, lbl1}) {
         label->setAlignment(Qt::AlignCenter);
-        label->setFont(SerifFont(9.75));
+        label->setFont(DesignFont(QFont::Serif, 9.75));
     }
 
     picInd = new QWidget(this);
@@ -154,7 +145,7 @@ void frmMain::BuildControls() {
     // Below the visible area, as designed.
     lblGrad = new QLabel(QStringLiteral("°C"), this);
     lblGrad->setGeometry(Px(1860), Px(1800), Px(465), Px(405));
-    lblGrad->setFont(SerifFont(21.75));
+    lblGrad->setFont(DesignFont(QFont::Serif, 21.75));
     lblGrad->setToolTip(QStringLiteral("Это температура"));
 
     SetBack(this, 0x00C00000);
@@ -165,6 +156,7 @@ void frmMain::BuildControls() {
     }
 
     winTemper_ = std::make_unique<frmWinTemper>();
+    winTemper_->lblTemper->setFont(lblTemper->font());
     KeepOutOfTaskbar(this);
     KeepOutOfTaskbar(winTemper_.get());
     winTemper_->lblTemper->installEventFilter(this);

@@ -18,11 +18,6 @@ frmWinTemper::frmWinTemper(QWidget* parent)
     lblTemper->setObjectName(QStringLiteral("lblTemper"));
     lblTemper->setAlignment(Qt::AlignCenter);
     lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(18);
-    font.setBold(true);
-    lblTemper->setFont(font);
     const int width = ScreenTwipsToPixels(kDesignWidthTwips, this);
     setFixedSize(width, ScreenTwipsToPixels(kDesignHeightTwips, this));
     SetTemperatureWidth(width - 2);
