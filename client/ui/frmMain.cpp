@@ -338,10 +338,9 @@ void frmMain::SetViewMode(int view, bool keepPositions) {
 void frmMain::mnuPopUpShow_Click() {
     if (state_.FormView == 0) {
         if (isVisible()) {
-            showMinimized();
-            if (isVisible()) {
-                HideMinimised();  // the platform did not report the state change
-            }
+            // What minimising leads to, without a round trip through the window manager
+            // (which may still be iconifying the window when it is hidden).
+            HideMinimised();
         } else {
             setWindowState(windowState() & ~Qt::WindowMinimized);
             state_.Visible = 1;
@@ -374,11 +373,12 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::HideMinimised() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
     if (!platform_.trayAvailable) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         return;  // without a notification area the window stays on screen
     }
     hide();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     state_.Visible = 0;
     mnuPopUpShow->setText(kShowCaption);
 }
