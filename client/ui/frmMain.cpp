@@ -219,6 +219,9 @@ bool frmMain::Load() {
         if (platform_.showOptions) {
             platform_.showOptions(*this);
         }
+        if (shutDown_) {
+            return false;  // ended (a signal or log-out) while the dialog was open
+        }
     }
     // 22: the socket; its failure is the one message the client shows by itself.
     try {

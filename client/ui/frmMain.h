@@ -48,7 +48,8 @@ public:
     explicit frmMain(const Platform& platform);
     ~frmMain() override;
 
-    // The start-up sequence. False when the program must end at once (bind failure).
+    // The start-up sequence. False when the program must end at once (bind failure, or
+    // shut down while the first-run dialog was open).
     bool Load();
     // QueryUnload and Unload: removes the tray icon, writes the window state and the last
     // measurement, stops every timer and socket event, then emits finished(). Runs once.
