@@ -24,6 +24,10 @@ struct Build {
     std::string_view tag;
 };
 
+void PrintTo(const Build& build, std::ostream* os) {
+    *os << build.name;
+}
+
 QByteArray Bytes(std::string_view s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -171,13 +175,13 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
 
     // Replies of the shapes the client ignores.
     for (const QByteArray& malformed : {
-             QByteArray("01.02.2023 03:04"),                // 16 bytes: neither kind
-             QByteArray("1.02.2023 03:04 9.9"),             // first space too early
-             QByteArray("01.02.2023 3:04 9.9"),             // second space too early
-             QByteArray("01.02.2023_03:04_9.9"),            // no spaces
-             QByteArray("01.02.2023 03:04 9.99999999999"),  // 31 bytes
-             QByteArray(""),                                // empty
-             QByteArray("abc"), QByteArray(",5"),           // not a version
+             QByteArray("01.02.2023 03:04"),                         // 16 bytes: neither kind
+             QByteArray("1.02.2023 03:04 9.9"),                      // first space too early
+             QByteArray("01.02.2023 3:04 9.9"),                      // second space too early
+             QByteArray("01.02.2023_03:04_9.9"),                     // no spaces
+             QByteArray("01.02.2023 03:04 ") + QByteArray(14, '9'),  // 31 bytes
+             QByteArray(""),                                         // empty
+             QByteArray("abc"), QByteArray(",5"),                    // not a version
          }) {
         server.Reply(poll, malformed);
     }
@@ -197,7 +201,7 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
     }
     WaitFor([] { return false; }, 1s);
     EXPECT_TRUE(client_.Running());
-    EXPECT_EQ(sandbox_.IniBytes(), before);
+    EXPECT_EQ(sandbox_.IniBytes().toStdString(), before.toStdString());
     EXPECT_FALSE(QFile::exists(NoticeArgsPath()));
 
     // Still listening: a good reply lands. Repeated because a datagram that follows a
@@ -259,7 +263,7 @@ std::vector<Build> Builds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ClientE2e, ::testing::ValuesIn(Builds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace norvela::e2e
