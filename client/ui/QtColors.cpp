@@ -9,13 +9,20 @@ namespace {
 QColor SystemColor(unsigned index) {
     const QPalette palette = QApplication::palette();
     switch (index) {
-        case 0x05: return palette.color(QPalette::Base);          // window background
-        case 0x08: return palette.color(QPalette::Text);          // window text
-        case 0x0F: return palette.color(QPalette::Button);        // button face
-        case 0x12: return palette.color(QPalette::ButtonText);    // button text
-        case 0x17: return palette.color(QPalette::ToolTipText);   // tooltip text
-        case 0x18: return palette.color(QPalette::ToolTipBase);   // tooltip background
-        default: return palette.color(QPalette::Window);
+        case 0x05:
+            return palette.color(QPalette::Base);  // window background
+        case 0x08:
+            return palette.color(QPalette::Text);  // window text
+        case 0x0F:
+            return palette.color(QPalette::Button);  // button face
+        case 0x12:
+            return palette.color(QPalette::ButtonText);  // button text
+        case 0x17:
+            return palette.color(QPalette::ToolTipText);  // tooltip text
+        case 0x18:
+            return palette.color(QPalette::ToolTipBase);  // tooltip background
+        default:
+            return palette.color(QPalette::Window);
     }
 }
 
