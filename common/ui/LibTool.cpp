@@ -66,11 +66,14 @@ void SetTopMost(QWidget* window, bool flag) {
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != flag) {
         // Changing the flags recreates the native window and hides it; put it back where
         // it was unless the system has not placed it yet.
+        // pos() is the frame's corner, so a framed window does not creep by its frame.
         const bool placed = window->isVisible() || window->testAttribute(Qt::WA_Moved);
-        const QRect geometry = window->geometry();
+        const QPoint position = window->pos();
+        const QSize size = window->size();
         window->setWindowFlag(Qt::WindowStaysOnTopHint, flag);
         if (placed) {
-            window->setGeometry(geometry);
+            window->resize(size);
+            window->move(position);
         }
     }
     window->show();
