@@ -52,6 +52,13 @@ else
   printf '[Settings]\nNumIP=3\nInetIP=127.0.0.1\n' >"$ini"
 fi
 
+# A bare X server (xvfb-run) comes without a runtime folder; give the client one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$BUILD_DIR/demo-runtime"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+fi
+
 server_log="$BUILD_DIR/demo-temper-server.log"
 "$server" --simulate --address 127.0.0.1 --port 25002 >"$server_log" 2>&1 &
 server_pid=$!
