@@ -1,0 +1,34 @@
+# Installs the build into a scratch folder and checks the layout the clients rely on:
+# the notice program next to the real client, links in bin/ that reach it, the server
+# on the path, the desktop entry and the icon.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(root ${SCRATCH}/usr)
+foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel bin/temper-server
+             share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png)
+  if(NOT EXISTS ${root}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+foreach(client Norvela NorvelaX)
+  if(NOT IS_SYMLINK ${root}/bin/${client})
+    message(FATAL_ERROR "bin/${client} is not a link")
+  endif()
+  file(REAL_PATH ${root}/bin/${client} target)
+  file(REAL_PATH ${root}/lib/norvela/${client} expected)
+  if(NOT target STREQUAL expected)
+    message(FATAL_ERROR "bin/${client} leads to ${target}, not ${expected}")
+  endif()
+endforeach()
+file(STRINGS ${root}/share/applications/norvela.desktop exec REGEX "^(Exec|Icon)=")
+if(NOT exec STREQUAL "Exec=Norvela;Icon=norvela")
+  message(FATAL_ERROR "desktop entry: ${exec}")
+endif()
+file(REMOVE_RECURSE ${SCRATCH})
