@@ -101,10 +101,11 @@ public:
                       << options_.port << ": " << lastError_ << std::endl;
             return false;
         }
+        boundPort_ = socket_.LocalPort();
         return true;
     }
 
-    std::int32_t Port() const { return socket_.LocalPort(); }
+    std::int32_t Port() const { return boundPort_; }
     bool Failed() const { return failed_; }
 
 private:
@@ -144,29 +145,31 @@ private:
                           << (answer.reply ? "\"" + Printable(*answer.reply) + "\"" : "no reply")
                           << std::endl;
             }
-        } catch (const SocketError& e) {
+        } catch (const std::exception& e) {
+            // One datagram's trouble; the socket drops it and the server goes on.
             std::cerr << "temper-server: " << e.what() << std::endl;
         }
     }
 
     // A failed send or receive leaves the socket in the error state: open it afresh on
-    // the same address and port, or stop when that is impossible.
+    // the same address and port once the current event is over, or stop when that is
+    // impossible.
     void OnError(std::int16_t number, const std::string& description, const std::string& source) {
         std::cerr << "temper-server: socket error " << number << " in " << source << ": "
                   << description << std::endl;
         lastError_ = description + " (" + std::to_string(number) + ")";
-        if (rebinding_) {
+        if (rebindPending_) {
             return;
         }
+        rebindPending_ = true;
         pump_.Post([this] {
-            rebinding_ = true;
             try {
                 socket_.CloseSck();
-                socket_.Bind(Variant(std::int32_t{options_.port}), options_.address);
+                socket_.Bind(Variant(boundPort_), options_.address);
             } catch (const SocketError& e) {
                 lastError_ = e.Description() + " (" + std::to_string(e.Number()) + ")";
             }
-            rebinding_ = false;
+            rebindPending_ = false;
             if (socket_.State() != sckOpen) {
                 std::cerr << "temper-server: cannot listen again: " << lastError_ << std::endl;
                 failed_ = true;
@@ -181,7 +184,8 @@ private:
     RateLimiter limiter_;
     CSocketMaster socket_;
     std::string lastError_ = "unknown error";
-    bool rebinding_ = false;
+    std::int32_t boundPort_ = 0;  // the port in use, also when the system chose it
+    bool rebindPending_ = false;
     bool failed_ = false;
 };
 
