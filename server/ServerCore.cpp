@@ -54,31 +54,6 @@ bool IsUnsignedDecimal(std::string_view text, std::string_view separators) {
     return i == text.size();
 }
 
-}  // namespace
-
-std::optional<double> ParseCelsius(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (!IsUnsignedDecimal(text, ".,")) {
-        return std::nullopt;
-    }
-    std::string number(text);
-    if (const auto comma = number.find(','); comma != std::string::npos) {
-        number[comma] = '.';
-    }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (ec != std::errc() || end != number.data() + number.size()) {
-        return std::nullopt;
-    }
-    return negative ? -value : value;
-}
-
-namespace {
-
 std::optional<double> ParseOneWire(std::string_view text, std::string& error) {
     const std::size_t crc = text.find("crc=");
     if (crc != std::string_view::npos) {
@@ -104,6 +79,27 @@ std::optional<double> ParseOneWire(std::string_view text, std::string& error) {
 }
 
 }  // namespace
+
+std::optional<double> ParseCelsius(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (!IsUnsignedDecimal(text, ".,")) {
+        return std::nullopt;
+    }
+    std::string number(text);
+    if (const auto comma = number.find(','); comma != std::string::npos) {
+        number[comma] = '.';
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (ec != std::errc() || end != number.data() + number.size()) {
+        return std::nullopt;
+    }
+    return negative ? -value : value;
+}
 
 RequestKind ClassifyRequest(std::string_view datagram) {
     if (datagram == kVersionRequest) {
