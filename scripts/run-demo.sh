@@ -25,7 +25,8 @@ bash scripts/build.sh
 # The newest build of a program (an older layout of the build tree may leave stale copies).
 find_program() {
   local found
-  found="$(find "$BUILD_DIR" -type f -name "$1" -perm -u+x -not -path '*/CMakeFiles/*' -not -path '*/install-check/*' \
+  found="$(find "$BUILD_DIR" -type f -name "$1" -perm -u+x \
+             -not -path '*/CMakeFiles/*' -not -path '*/install-check/*' \
              -printf '%T@ %p\n' | sort -rn | head -n 1 | cut -d ' ' -f 2-)"
   if [ -z "$found" ]; then
     echo "run-demo: $1 was not built in $BUILD_DIR" >&2
