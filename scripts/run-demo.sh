@@ -22,20 +22,8 @@ fi
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
-# The newest build of a program (an older layout of the build tree may leave stale copies).
-find_program() {
-  local found
-  found="$(find "$BUILD_DIR" -type f -name "$1" -perm -u+x \
-             -not -path '*/CMakeFiles/*' -not -path '*/install-check/*' \
-             -printf '%T@ %p\n' | sort -rn | head -n 1 | cut -d ' ' -f 2-)"
-  if [ -z "$found" ]; then
-    echo "run-demo: $1 was not built in $BUILD_DIR" >&2
-    exit 1
-  fi
-  printf '%s\n' "$found"
-}
-server="$(find_program temper-server)"
-client="$(find_program Norvela)"
+server="$BUILD_DIR/bin/temper-server"
+client="$BUILD_DIR/bin/Norvela"
 
 # The demo's own settings: provider 3 ("Интернет") with its first address on loopback.
 # The two keys are set on every run; anything else chosen in the demo is kept.

@@ -106,7 +106,11 @@ void frmMain::BuildControls() {
         label->setGeometry(Px(left), Px(240), Px(width), Px(285));
         label->setAlignment(Qt::AlignCenter);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        label->setFont(DesignFont(QFont::SansSerif, 9.75));
+        // The desktop's sans-serif is wider than the face these boxes were sized for; a
+        // slightly condensed cut keeps a full date inside its box.
+        QFont font = DesignFont(QFont::SansSerif, 9.75);
+        font.setStretch(QFont::SemiCondensed);
+        label->setFont(font);
         label->setToolTip(tip);
         return label;
     };
