@@ -115,7 +115,10 @@ void ClientCore::DataArrival(std::int32_t bytesTotal) {
     try {
         datagram = services_.socket.GetData();
     } catch (const std::exception&) {
-        return;  // nothing could be fetched: the handler ends silently
+        // Nothing could be fetched: the arrival is still counted, then the handler ends.
+        ++state_.PaketsIn;
+        poll_.IndPaketCount();
+        return;
     }
     // Only a datagram from the server port of an address a request went to is a reply;
     // anything else that reaches the port is only counted.
