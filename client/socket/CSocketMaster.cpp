@@ -127,15 +127,6 @@ void ByteQueue::Drop(std::size_t count) {
     }
 }
 
-Bytes ByteQueue::Take(std::size_t count, bool peek) {
-    count = std::min(count, size());
-    Bytes result(data(), data() + count);
-    if (!peek) {
-        Drop(count);
-    }
-    return result;
-}
-
 void ByteQueue::Clear() {
     head_ = tail_ = 0;
 }
@@ -376,6 +367,7 @@ void CSocketMaster::CloseSck() {
 }
 
 void CSocketMaster::DestroySocket() {
+    announcedBytes = 0;
     if (hSocket == -1) {
         return;
     }
@@ -419,10 +411,14 @@ void CSocketMaster::SendData(const Variant& data) {
     if (count == 0) {
         return;
     }
-    bool wasEmpty = sendQueue.empty();
-    sendQueue.Append(bytes, count);
-    if (wasEmpty) {
-        FlushSendBuffer();
+    if (!sendQueue.empty()) {
+        sendQueue.Append(bytes, count);
+        return;
+    }
+    if (protocolKind == sckTCPProtocol) {
+        SendBufferedData({bytes, count});
+    } else {
+        SendBufferedDataUDP({bytes, count});
     }
 }
 
@@ -434,39 +430,70 @@ void CSocketMaster::FlushSendBuffer() {
     }
 }
 
-void CSocketMaster::SendBufferedDataUDP() {
-    const char* source = "CSocketMaster.SendBufferedDataUDP";
+std::uint32_t CSocketMaster::RemoteHostAddress(std::int32_t& error) {
+    // RemoteHost is looked up on every send. A dotted address, the usual case, gives the
+    // same answer every time, so it is parsed again only when the text has changed;
+    // names still go to the resolver on every send.
+    if (remoteHostText != parsedHostText) {
+        parsedHostText = remoteHostText;
+        parsedHostAddress = wsa::inet_addr(parsedHostText);
+    }
+    if (parsedHostAddress != wsa::INADDR_NONE_VALUE) {
+        error = 0;
+        return parsedHostAddress;
+    }
     HostAddress found = LookupHostAddress(remoteHostText);
-    if (found.error != 0) {
+    error = found.error;
+    return found.address;
+}
+
+void CSocketMaster::SendBufferedDataUDP(std::span<const std::uint8_t> direct) {
+    const char* source = "CSocketMaster.SendBufferedDataUDP";
+    std::int32_t error = 0;
+    std::uint32_t address = RemoteHostAddress(error);
+    if (error != 0) {
         sendQueue.Clear();
-        if (found.error == wsa::WSAEAFNOSUPPORT) {
-            RaiseWinsock(found.error, source);
+        if (error == wsa::WSAEAFNOSUPPORT) {
+            RaiseWinsock(error, source);
         }
         Raise(40014, source, kInvalidArgument);
     }
-    int sent = wsa::sendto(hSocket, sendQueue.data(), ToInt32(sendQueue.size()),
-                           MakeAddress(remotePortNo, found.address));
+    if (direct.empty()) {
+        direct = {sendQueue.data(), sendQueue.size()};
+    }
+    int sent = wsa::sendto(hSocket, direct.data(), ToInt32(direct.size()),
+                           MakeAddress(remotePortNo, address));
     sendQueue.Clear();
     if (sent == wsa::SOCKET_ERROR) {
         ReportError(wsa::WSAGetLastError(), source);
     }
 }
 
-void CSocketMaster::SendBufferedData() {
+void CSocketMaster::SendBufferedData(std::span<const std::uint8_t> direct) {
     // Linux grows a connection's send buffer as it runs: the size read when the socket
-    // was made (16 KiB) would cut every send to a fraction of what the socket takes.
+    // was made (16 KiB) would cut every send to a fraction of what the socket takes. The
+    // chunk size shows in no event: a send that takes less than it was offered lets the
+    // loop go on, and progress is reported only when the socket would block or the queue
+    // is empty, so a larger chunk changes only the number of calls.
     std::int32_t current = 0;
     if (wsa::getsockopt(hSocket, wsa::SOL_SOCKET_LEVEL, wsa::SO_SNDBUF_OPT, &current) == 0) {
         sendChunkSize = std::max(sendChunkSize, current);
     }
     std::int32_t sent = 0;
-    while (!sendQueue.empty()) {
-        std::size_t chunk = sendQueue.size();
+    while (!direct.empty() || !sendQueue.empty()) {
+        // direct is only ever given with the queue empty: it stands for the whole queue.
+        std::span<const std::uint8_t> pending =
+            direct.empty() ? std::span<const std::uint8_t>(sendQueue.data(), sendQueue.size())
+                           : direct;
+        std::size_t chunk = pending.size();
         if (sendChunkSize > 0 && chunk > static_cast<std::size_t>(sendChunkSize)) {
             chunk = static_cast<std::size_t>(sendChunkSize);
         }
-        int result = wsa::send(hSocket, sendQueue.data(), ToInt32(chunk));
+        int result = wsa::send(hSocket, pending.data(), ToInt32(chunk));
         if (result == wsa::SOCKET_ERROR) {
+            // What the socket did not take waits in the queue, before any handler runs.
+            sendQueue.Append(direct.data(), direct.size());
+            direct = {};
             int error = wsa::WSAGetLastError();
             if (error == wsa::WSAEWOULDBLOCK) {
                 // The rest waits for FD_WRITE.
@@ -479,10 +506,16 @@ void CSocketMaster::SendBufferedData() {
             return;
         }
         sent += result;
-        if (static_cast<std::size_t>(result) < sendQueue.size()) {
-            sendQueue.Drop(static_cast<std::size_t>(result));
+        const auto done = static_cast<std::size_t>(result);
+        if (done < pending.size()) {
+            if (!direct.empty()) {
+                direct = direct.subspan(done);
+            } else {
+                sendQueue.Drop(done);
+            }
             continue;
         }
+        direct = {};
         sendQueue.Clear();
         if (!RaiseSendProgress(sent, 0) || !RaiseSendComplete()) {
             return;
@@ -494,6 +527,9 @@ void CSocketMaster::SendBufferedData() {
 // ---------------------------------------------------------------- receiving
 
 std::int32_t CSocketMaster::PendingBytes() const {
+    if (announcedBytes > 0) {
+        return announcedBytes;
+    }
     // On Linux FIONREAD counts only the next datagram of a datagram socket; the original
     // platform may count several. Both are "at least the next datagram".
     std::uint32_t count = 0;
@@ -506,9 +542,13 @@ std::int32_t CSocketMaster::PendingBytes() const {
 void CSocketMaster::DatagramArrival() {
     const std::uint64_t takenBefore = datagramsTaken;
     std::int32_t waiting = PendingBytes();
+    // Until something reads, the next datagram stays the one counted here: GetData in the
+    // handler need not count it again.
+    announcedBytes = waiting;
     if (waiting > 0 && !RaiseDataArrival(waiting)) {
         return;
     }
+    announcedBytes = 0;
     // Only a datagram the handlers left untaken is dropped: once they took theirs, the
     // next one waiting (a reply to a request sent from the handler, say) is new data and
     // gets its own DataArrival.
@@ -521,6 +561,7 @@ void CSocketMaster::DropDatagram() {
     // Takes the whole next datagram on whatever socket hSocket names now (none after a
     // CloseSck in the handler: the receive then simply fails).
     std::uint8_t scratch = 0;
+    announcedBytes = 0;
     if (wsa::recv(hSocket, &scratch, 1, false) != wsa::SOCKET_ERROR) {
         ++datagramsTaken;
     }
@@ -595,8 +636,8 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
             }
             return 0;
         }
-        Bytes bytes = TakeBytes(size, peek, error);
-        data = Variant::FromBytes(kind, bytes.data(), bytes.size());
+        // Received straight into the caller's variable.
+        TakeBytes(data.ResizeBytes(kind, size), size, peek, error);
         taken = size;
     } else {
         std::size_t size = Variant::FixedSize(kind);
@@ -606,8 +647,9 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
         if (available < size) {
             return 0;
         }
-        Bytes bytes = TakeBytes(size, peek, error);
-        data = Variant::FromBytes(kind, bytes.data(), size);
+        std::uint8_t area[8] = {};
+        TakeBytes(area, size, peek, error);
+        data = Variant::FromBytes(kind, area, size);
         taken = size;
     }
     if (error != 0) {
@@ -616,20 +658,37 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
     return ToInt32(taken);
 }
 
-Bytes CSocketMaster::TakeBytes(std::size_t size, bool peek, std::int32_t& error) {
+void CSocketMaster::TakeBytes(std::uint8_t* area, std::size_t size, bool peek,
+                              std::int32_t& error) {
     if (protocolKind == sckTCPProtocol) {
-        return recvQueue.Take(size, peek);
+        const std::size_t count = std::min(size, recvQueue.size());
+        if (count != 0) {
+            std::memcpy(area, recvQueue.data(), count);
+        }
+        std::fill(area + count, area + size, std::uint8_t{0});
+        if (!peek) {
+            recvQueue.Drop(count);
+        }
+        return;
     }
-    Bytes area(size, 0);
+    if (!peek) {
+        announcedBytes = 0;
+    }
     sockaddr_in sender{};
-    if (wsa::recvfrom(hSocket, area.data(), ToInt32(size), peek, &sender) == wsa::SOCKET_ERROR) {
+    int received = wsa::recvfrom(hSocket, area, ToInt32(size), peek, &sender);
+    std::size_t filled = 0;
+    if (received == wsa::SOCKET_ERROR) {
         error = wsa::WSAGetLastError();
+        // A datagram longer than the area fills all of it; any other failure, none.
+        filled = error == wsa::WSAEMSGSIZE ? size : 0;
+    } else {
+        filled = std::min(size, static_cast<std::size_t>(received));
     }
+    std::fill(area + filled, area + size, std::uint8_t{0});
     if (!peek && (error == 0 || error == wsa::WSAEMSGSIZE)) {
         ++datagramsTaken;
     }
     StorePeerAddress(&sender);
-    return area;
 }
 
 void CSocketMaster::StorePeerAddress(const void* sockaddrIn) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,6 @@ public:
     std::uint8_t* Reserve(std::size_t count);
     void Commit(std::size_t count);
     void Drop(std::size_t count);
-    // The first count bytes, removed from the queue unless peek.
-    Bytes Take(std::size_t count, bool peek);
     void Clear();
 
 private:
@@ -132,11 +131,17 @@ private:
                      bool peek, const char* source);
     std::int32_t RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
                           OptionalRef<Variant> maxLen, std::size_t available);
-    Bytes TakeBytes(std::size_t size, bool peek, std::int32_t& error);
+    // Fills area with the next size bytes (UDP: of the next datagram, zero after its
+    // end).
+    void TakeBytes(std::uint8_t* area, std::size_t size, bool peek, std::int32_t& error);
     void StorePeerAddress(const void* sockaddrIn);
     void FlushSendBuffer();
-    void SendBufferedDataUDP();
-    void SendBufferedData();
+    // direct: bytes that SendData was given while sendQueue was empty. They are sent
+    // from where they lie, as if they had been queued; only what the socket does not
+    // take is copied into sendQueue.
+    void SendBufferedDataUDP(std::span<const std::uint8_t> direct = {});
+    void SendBufferedData(std::span<const std::uint8_t> direct = {});
+    std::uint32_t RemoteHostAddress(std::int32_t& error);
     std::int32_t RecvDataToBuffer();
     void QueryPeer(std::int32_t socket);
     void DestroySocket();
@@ -167,6 +172,14 @@ private:
     // UDP: datagrams taken off the socket so far; DropDatagram runs only when the
     // DataArrival handlers took none.
     std::uint64_t datagramsTaken = 0;
+    // UDP: the size of the datagram that DataArrival is announcing, 0 when none. It is
+    // what FIONREAD answers until something reads from the socket, so PendingBytes gives
+    // it without asking the platform again; any receive or close forgets it.
+    std::int32_t announcedBytes = 0;
+    // UDP: RemoteHost as last parsed for a send, and its address (INADDR_NONE when it is
+    // no dotted address and so goes to the name lookup on every send).
+    std::string parsedHostText;
+    std::uint32_t parsedHostAddress = 0xFFFFFFFFu;
     std::map<std::int32_t, std::int32_t> pendingResolutions;  // task handle -> purpose
 
     // Expires when the object is destroyed; event raisers watch it.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <system_error>
-#include <vector>
 
 namespace norvela {
 
@@ -62,14 +61,23 @@ int PollPump::RunPosted() {
 }
 
 int PollPump::RunOnce(int timeoutMs) {
-    struct Ready {
-        int fd;
-        std::uint64_t generation;
-    };
-    std::vector<pollfd> fds;
-    std::vector<Ready> ids;
-    fds.reserve(watches_.size() + 1);
-    ids.reserve(watches_.size());
+    if (polling_) {
+        PollSet nested;
+        return Poll(nested, timeoutMs);
+    }
+    polling_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{polling_};
+    return Poll(pollSet_, timeoutMs);
+}
+
+int PollPump::Poll(PollSet& set, int timeoutMs) {
+    std::vector<pollfd>& fds = set.fds;
+    std::vector<Polled>& ids = set.ids;
+    fds.clear();
+    ids.clear();
     fds.push_back({wakePipe_[0], POLLIN, 0});
     for (const auto& [fd, entry] : watches_) {
         if (entry.interest == None) {

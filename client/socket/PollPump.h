@@ -2,6 +2,7 @@
 // EventPump over poll(): the caller drives it with RunOnce, RunUntil or Run. Used by
 // the tests and by temper-server.
 
+#include <poll.h>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "client/socket/EventPump.h"
 
@@ -46,9 +48,24 @@ private:
         std::uint64_t generation = 0;
         ReadyHandler onReady;
     };
+    // What one poll() call looks at: the descriptors and, beside each watched one, the
+    // watch it was built from.
+    struct Polled {
+        int fd;
+        std::uint64_t generation;
+    };
+    struct PollSet {
+        std::vector<pollfd> fds;
+        std::vector<Polled> ids;
+    };
     int RunPosted();
+    int Poll(PollSet& set, int timeoutMs);
 
     std::unordered_map<int, Entry> watches_;
+    // Reused by the outermost RunOnce so that a busy loop allocates nothing; a RunOnce
+    // nested in a callback gets a set of its own.
+    PollSet pollSet_;
+    bool polling_ = false;
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t wakeUps_ = 0;
     int wakePipe_[2] = {-1, -1};

@@ -218,6 +218,23 @@ Variant Variant::FromBytes(std::int32_t kind, const std::uint8_t* data, std::siz
     }
 }
 
+std::uint8_t* Variant::ResizeBytes(std::int32_t kind, std::size_t size) {
+    if (kind == vbString) {
+        if (kind_ != vbString) {
+            *this = Variant(std::string());
+        }
+        std::string& text = std::get<std::string>(value_);
+        text.resize(size);
+        return reinterpret_cast<std::uint8_t*>(text.data());
+    }
+    if (kind_ != vbByteArray) {
+        *this = Variant(Bytes());
+    }
+    Bytes& bytes = std::get<Bytes>(value_);
+    bytes.resize(size);
+    return bytes.data();
+}
+
 std::size_t Variant::FixedSize(std::int32_t kind) {
     switch (kind) {
         case vbByte:

@@ -103,6 +103,10 @@ public:
     // A value of a fixed-size kind made from exactly its size in bytes; also kinds 8
     // and 8209 from any number of bytes.
     static Variant FromBytes(std::int32_t kind, const std::uint8_t* data, std::size_t size);
+    // Makes this value a text (kind 8) or an array of bytes (any other kind) of size
+    // bytes and returns where they lie, for the caller to fill in. A value of that kind
+    // keeps its storage, so receiving into the same variable again allocates nothing.
+    std::uint8_t* ResizeBytes(std::int32_t kind, std::size_t size);
     // Byte size of a fixed-size kind (2, 3, 4, 5, 6, 7, 11, 17); 0 for any other kind.
     static std::size_t FixedSize(std::int32_t kind);
 

@@ -538,11 +538,25 @@ std::uint32_t inet_addr(const std::string& text) {
 }
 
 std::string inet_ntoa(std::uint32_t address) {
-    in_addr a{};
-    a.s_addr = address;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &a, text, sizeof text);
-    return text;
+    // Written out by hand: every received datagram stores its sender's text, and the
+    // library's formatting costs more than the rest of the receive path together.
+    char text[16];
+    char* end = text;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&address);
+    for (int i = 0; i < 4; ++i) {
+        unsigned value = bytes[i];
+        if (value >= 100) {
+            *end++ = static_cast<char>('0' + value / 100);
+        }
+        if (value >= 10) {
+            *end++ = static_cast<char>('0' + value / 10 % 10);
+        }
+        *end++ = static_cast<char>('0' + value % 10);
+        if (i != 3) {
+            *end++ = '.';
+        }
+    }
+    return std::string(text, end);
 }
 
 int GetHostByName(const std::string& name, std::uint32_t* address) {
