@@ -85,7 +85,14 @@ frmMain::frmMain(const Platform& platform)
         TrayIcon::Actions{[this] { mnuPopUpShow_Click(); }, [this] { SetTemperFormat(); }}, this);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // The compact window dies after this body; its events must not reach a half-destroyed
+    // filter.
+    if (winTemper_) {
+        winTemper_->removeEventFilter(this);
+        winTemper_->lblTemper->removeEventFilter(this);
+    }
+}
 
 int frmMain::Px(double twips) const {
     return ScreenTwipsToPixels(twips, this);

@@ -111,8 +111,9 @@ TEST_F(QtSettingsStoreFile, DeletingASection) {
 }
 
 TEST_F(QtSettingsStoreFile, DamagedFilesGiveDefaultsAndCanBeWrittenAgain) {
+    static constexpr char kJunk[] = "\x00\xFF\xFE\x01garbage\x00[[[\n=\n\x7F";
     const std::pair<QByteArray, int> cases[] = {
-        {QByteArray("\x00\xFF\xFE\x01garbage\x00[[[\n=\n\x7F", 22), 60},
+        {QByteArray(kJunk, sizeof kJunk - 1), 60},
         {QByteArray("[Settings]\nTimeOut=45\nTCorr"), 45},  // truncated line
         {QByteArray("TimeOut=45\nNumIP=3\n"), 60},          // no group at all
         {QByteArray("[Settings\nTimeOut=abc\n[Color]\nCSchemeCount=-7\nDefCScheme=99\n"), 60},
