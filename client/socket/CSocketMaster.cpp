@@ -110,7 +110,9 @@ std::uint8_t* ByteQueue::Reserve(std::size_t count) {
             head_ = 0;
         }
         if (data_.size() - tail_ < count) {
-            data_.resize(std::max(data_.size() * 2, tail_ + count));
+            // Grows by doubling while bytes are kept, to just what is asked when empty.
+            const std::size_t needed = tail_ + count;
+            data_.resize(tail_ == 0 ? needed : std::max(data_.size() * 2, needed));
         }
     }
     return data_.data() + tail_;
@@ -128,6 +130,18 @@ void ByteQueue::Drop(std::size_t count) {
 }
 
 void ByteQueue::Clear() {
+    head_ = tail_ = 0;
+}
+
+void ByteQueue::TakeAll(Bytes& out) {
+    if (head_ != 0) {
+        std::memmove(data_.data(), data_.data() + head_, size());
+        tail_ -= head_;
+    }
+    data_.resize(tail_);
+    out.swap(data_);
+    // The storage taken over keeps its length as capacity: Reserve grows it only when
+    // a receive needs more.
     head_ = tail_ = 0;
 }
 
@@ -367,7 +381,6 @@ void CSocketMaster::CloseSck() {
 }
 
 void CSocketMaster::DestroySocket() {
-    announcedBytes = 0;
     if (hSocket == -1) {
         return;
     }
@@ -527,9 +540,6 @@ void CSocketMaster::SendBufferedData(std::span<const std::uint8_t> direct) {
 // ---------------------------------------------------------------- receiving
 
 std::int32_t CSocketMaster::PendingBytes() const {
-    if (announcedBytes > 0) {
-        return announcedBytes;
-    }
     // On Linux FIONREAD counts only the next datagram of a datagram socket; the original
     // platform may count several. Both are "at least the next datagram".
     std::uint32_t count = 0;
@@ -542,13 +552,9 @@ std::int32_t CSocketMaster::PendingBytes() const {
 void CSocketMaster::DatagramArrival() {
     const std::uint64_t takenBefore = datagramsTaken;
     std::int32_t waiting = PendingBytes();
-    // Until something reads, the next datagram stays the one counted here: GetData in the
-    // handler need not count it again.
-    announcedBytes = waiting;
     if (waiting > 0 && !RaiseDataArrival(waiting)) {
         return;
     }
-    announcedBytes = 0;
     // Only a datagram the handlers left untaken is dropped: once they took theirs, the
     // next one waiting (a reply to a request sent from the handler, say) is new data and
     // gets its own DataArrival.
@@ -561,7 +567,6 @@ void CSocketMaster::DropDatagram() {
     // Takes the whole next datagram on whatever socket hSocket names now (none after a
     // CloseSck in the handler: the receive then simply fails).
     std::uint8_t scratch = 0;
-    announcedBytes = 0;
     if (wsa::recv(hSocket, &scratch, 1, false) != wsa::SOCKET_ERROR) {
         ++datagramsTaken;
     }
@@ -636,8 +641,13 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
             }
             return 0;
         }
-        // Received straight into the caller's variable.
-        TakeBytes(data.ResizeBytes(kind, size), size, peek, error);
+        if (protocolKind == sckTCPProtocol && kind == Variant::vbByteArray && !peek &&
+            size == recvQueue.size()) {
+            recvQueue.TakeAll(data.MutableBytes());
+        } else {
+            // Received straight into the caller's variable.
+            TakeBytes(data.ResizeBytes(kind, size), size, peek, error);
+        }
         taken = size;
     } else {
         std::size_t size = Variant::FixedSize(kind);
@@ -670,9 +680,6 @@ void CSocketMaster::TakeBytes(std::uint8_t* area, std::size_t size, bool peek,
             recvQueue.Drop(count);
         }
         return;
-    }
-    if (!peek) {
-        announcedBytes = 0;
     }
     sockaddr_in sender{};
     int received = wsa::recvfrom(hSocket, area, ToInt32(size), peek, &sender);

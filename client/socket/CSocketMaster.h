@@ -52,6 +52,9 @@ public:
     void Commit(std::size_t count);
     void Drop(std::size_t count);
     void Clear();
+    // Moves every byte into out by trading storage with it: out's old storage becomes the
+    // queue's, so taking all that arrived costs no copy and no allocation.
+    void TakeAll(Bytes& out);
 
 private:
     std::vector<std::uint8_t> data_;  // sized to its capacity; bytes live in [head_, tail_)
@@ -172,10 +175,6 @@ private:
     // UDP: datagrams taken off the socket so far; DropDatagram runs only when the
     // DataArrival handlers took none.
     std::uint64_t datagramsTaken = 0;
-    // UDP: the size of the datagram that DataArrival is announcing, 0 when none. It is
-    // what FIONREAD answers until something reads from the socket, so PendingBytes gives
-    // it without asking the platform again; any receive or close forgets it.
-    std::int32_t announcedBytes = 0;
     // UDP: RemoteHost as last parsed for a send, and its address (INADDR_NONE when it is
     // no dotted address and so goes to the name lookup on every send).
     std::string parsedHostText;

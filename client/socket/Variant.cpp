@@ -227,12 +227,16 @@ std::uint8_t* Variant::ResizeBytes(std::int32_t kind, std::size_t size) {
         text.resize(size);
         return reinterpret_cast<std::uint8_t*>(text.data());
     }
+    Bytes& bytes = MutableBytes();
+    bytes.resize(size);
+    return bytes.data();
+}
+
+Bytes& Variant::MutableBytes() {
     if (kind_ != vbByteArray) {
         *this = Variant(Bytes());
     }
-    Bytes& bytes = std::get<Bytes>(value_);
-    bytes.resize(size);
-    return bytes.data();
+    return std::get<Bytes>(value_);
 }
 
 std::size_t Variant::FixedSize(std::int32_t kind) {

@@ -107,6 +107,9 @@ public:
     // bytes and returns where they lie, for the caller to fill in. A value of that kind
     // keeps its storage, so receiving into the same variable again allocates nothing.
     std::uint8_t* ResizeBytes(std::int32_t kind, std::size_t size);
+    // Makes this value an array of bytes (kind 8209), keeping its storage when it is one
+    // already, and returns the bytes to be filled in.
+    Bytes& MutableBytes();
     // Byte size of a fixed-size kind (2, 3, 4, 5, 6, 7, 11, 17); 0 for any other kind.
     static std::size_t FixedSize(std::int32_t kind);
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "client/socket/EventPump.h"
 #include "client/socket/modSocketMaster.h"
@@ -34,6 +36,18 @@ int FailErrno() {
 
 EventPump* pump = nullptr;
 
+// The next datagram of a datagram socket, taken off the socket when FD_READ is posted.
+// Until the owner receives it, it counts as still waiting in the socket: FIONREAD,
+// recv and recvfrom answer from here exactly as the socket would have, so a datagram
+// costs the owner one platform call where counting it and then receiving it took two.
+struct HeldDatagram {
+    bool present = false;
+    int error = 0;  // errno of a failed read: the next receive reports it
+    std::size_t size = 0;
+    sockaddr_in from{};
+    std::vector<std::uint8_t> bytes;  // 64 KiB once used: room for any IPv4 datagram
+};
+
 // The emulated asynchronous selection of one socket: which notifications are owed.
 struct Selection {
     std::int32_t hwnd = 0;
@@ -49,6 +63,7 @@ struct Selection {
     bool closeSent = false;
     bool endOfStream = false;  // a receive on the stream socket returned 0
     unsigned interest = EventPump::None;
+    HeldDatagram held;
 };
 std::unordered_map<SOCKET, Selection> selections;
 
@@ -109,6 +124,82 @@ void Notify(SOCKET s, std::int32_t event, int error) {
     DeliverWindowMessage(it->second.hwnd, it->second.message, s, lParam);
 }
 
+// Takes the next datagram off s into sel.held, unless one is held already.
+void ReadAhead(SOCKET s, Selection& sel) {
+    HeldDatagram& held = sel.held;
+    if (held.present) {
+        return;
+    }
+    held.bytes.resize(65536);
+    iovec part{held.bytes.data(), held.bytes.size()};
+    msghdr message{};
+    held.from = sockaddr_in{};
+    message.msg_name = &held.from;
+    message.msg_namelen = sizeof held.from;
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    ssize_t n = ::recvmsg(s, &message, MSG_DONTWAIT);
+    if (n < 0) {
+        int error = errno;
+        if (error != EAGAIN && error != EWOULDBLOCK) {
+            held.present = true;  // the failure belongs to the owner's next receive
+            held.error = error;
+            held.size = 0;
+        }
+        return;
+    }
+    held.present = true;
+    held.error = 0;
+    held.size = static_cast<std::size_t>(n);
+}
+
+void OnReady(SOCKET s, unsigned ready);
+
+// A receive answered from the held datagram. Like a receive on the socket it makes
+// FD_READ owed again; after a peek the datagram is still waiting, so FD_READ comes again
+// for it even when nothing new arrives.
+int ReceiveHeld(SOCKET s, Selection& sel, void* buffer, int length, bool peek, sockaddr_in* from,
+                bool reportTruncation) {
+    HeldDatagram& held = sel.held;
+    sel.readOwed = true;
+    if (held.error != 0) {
+        int error = held.error;
+        held.present = false;
+        held.error = 0;
+        Refresh(s);
+        return Fail(FromErrno(error));
+    }
+    const auto room = static_cast<std::size_t>(std::max(length, 0));
+    const std::size_t count = std::min(room, held.size);
+    if (count != 0) {
+        std::memcpy(buffer, held.bytes.data(), count);
+    }
+    if (from != nullptr) {
+        *from = held.from;
+    }
+    const bool truncated = held.size > room;
+    held.present = peek;
+    Refresh(s);
+    if (peek && pump != nullptr) {
+        pump->Post([s] {
+            auto it = selections.find(s);
+            if (it != selections.end() && it->second.held.present && it->second.readOwed) {
+                OnReady(s, EventPump::Readable);
+            }
+        });
+    }
+    if (truncated && reportTruncation) {
+        return Fail(WSAEMSGSIZE);
+    }
+    return static_cast<int>(count);
+}
+
+// The selection of s when a datagram is held for it.
+Selection* HoldingSelection(SOCKET s) {
+    auto it = selections.find(s);
+    return it != selections.end() && it->second.held.present ? &it->second : nullptr;
+}
+
 void OnReady(SOCKET s, unsigned ready) {
     auto it = selections.find(s);
     if (it == selections.end()) {
@@ -142,6 +233,9 @@ void OnReady(SOCKET s, unsigned ready) {
             sel.closeSent = true;
         } else {
             sel.readOwed = false;
+            if (!sel.stream && (sel.events & modSocketMaster::FD_READ) != 0) {
+                ReadAhead(s, sel);
+            }
         }
         Refresh(s);
         Notify(s, event, 0);
@@ -405,6 +499,9 @@ int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
 }
 
 int recv(SOCKET s, void* buffer, int length, bool peek) {
+    if (Selection* sel = HoldingSelection(s)) {
+        return ReceiveHeld(s, *sel, buffer, length, peek, nullptr, false);
+    }
     ssize_t n = ::recv(s, buffer, static_cast<size_t>(length), peek ? MSG_PEEK : 0);
     int error = errno;
     Update(s, [n, length](Selection& sel) {
@@ -418,6 +515,9 @@ int recv(SOCKET s, void* buffer, int length, bool peek) {
 }
 
 int recvfrom(SOCKET s, void* buffer, int length, bool peek, sockaddr_in* from) {
+    if (Selection* sel = HoldingSelection(s)) {
+        return ReceiveHeld(s, *sel, buffer, length, peek, from, true);
+    }
     // recvmsg tells a truncated datagram by MSG_TRUNC, where the original platform
     // fails the call with "message too long".
     iovec part{buffer, static_cast<size_t>(length)};
@@ -439,6 +539,11 @@ int recvfrom(SOCKET s, void* buffer, int length, bool peek, sockaddr_in* from) {
 }
 
 int ioctlsocket_FIONREAD(SOCKET s, std::uint32_t* count) {
+    // A held failure is no datagram: the socket's own count stands.
+    if (Selection* sel = HoldingSelection(s); sel != nullptr && sel->held.error == 0) {
+        *count = static_cast<std::uint32_t>(sel->held.size);
+        return 0;
+    }
     int value = 0;
     if (::ioctl(s, FIONREAD, &value) != 0) {
         return FailErrno();

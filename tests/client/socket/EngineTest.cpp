@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/socket/CSocketMaster.h"
+#include "client/socket/Winsock.h"
 #include "tests/client/socket/SocketTestSupport.h"
 
 namespace norvela::testing {
@@ -125,6 +126,13 @@ TEST(EngineHelpers, ErrorTexts) {
     };
     for (const auto& [number, text] : table) {
         EXPECT_EQ(WinsockErrorText(number), text) << number;
+    }
+}
+
+TEST(EngineHelpers, DottedAddressTexts) {
+    for (const char* text :
+         {"0.0.0.0", "127.0.0.1", "10.0.100.9", "192.168.0.5", "255.255.255.255"}) {
+        EXPECT_EQ(wsa::inet_ntoa(wsa::inet_addr(text)), text);
     }
 }
 

@@ -228,6 +228,35 @@ TEST_F(TcpTest, PeerCloseAndGrowingTotals) {
     EXPECT_EQ(server.State(), sckClosed);
 }
 
+// Taking the whole queue into a byte array trades storage with the variable: bytes of an
+// earlier take must never come back, after a partial take or into a reused variable.
+TEST_F(TcpTest, ReusedByteArrayGetsExactlyTheNewBytes) {
+    CSocketMaster listener, server;
+    int port = StartListening(listener);
+    listener.Events.ConnectionRequest = [&](std::int32_t id) { server.Accept(id); };
+    int peer = ConnectTcp(port);
+    ASSERT_TRUE(RunUntil([&] { return server.State() == sckConnected; }));
+
+    Variant bytes{Bytes()};
+    std::vector<std::string> got;
+    server.Events.DataArrival = [&](std::int32_t) {
+        if (got.empty()) {
+            server.GetData(bytes, {}, Variant(std::int32_t{2}));
+            got.push_back(Text(bytes));
+        }
+        server.GetData(bytes);
+        got.push_back(Text(bytes));
+    };
+    const std::vector<std::string> sends = {"abcdef", "gh", "ijklmnop", "q"};
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+        SendAll(peer, sends[i]);
+        ASSERT_TRUE(RunUntil([&] { return got.size() == i + 2; })) << i;
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"ab", "cdef", "gh", "ijklmnop", "q"}));
+    EXPECT_EQ(server.BytesReceived(), 0);
+    CloseFd(peer);
+}
+
 TEST_F(TcpTest, ChunkedSendReportsProgressAndCompletesOnce) {
     CSocketMaster listener, client, server;
     ConnectPair(listener, client, server);

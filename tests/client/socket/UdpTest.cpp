@@ -305,6 +305,8 @@ TEST_F(UdpTest, BadDestinationsRaiseAndDropTheDatagram) {
     ws.RemoteHost("127.0.0.1");
     ws.SendData("kept");
     EXPECT_EQ(peer.Receive(), "kept");  // "lost" did not stay queued
+    ws.RemoteHost("");                  // the address used last is not kept for it
+    EXPECT_EQ(RaisedBy([&] { ws.SendData("lost"); }).Number(), 10047);
 }
 
 TEST_F(UdpTest, UnresolvableHostRaisesInvalidArgument) {
@@ -334,6 +336,35 @@ TEST_F(UdpTest, HandlerThatDoesNotReadLosesTheDatagramAndCausesNoBusyLoop) {
     std::uint64_t wakeUps = pump.WakeUps();
     RunFor(100);
     EXPECT_EQ(pump.WakeUps(), wakeUps) << "an idle socket woke the pump";
+}
+
+// A handler that only peeks and then lets events through (as a dialog would) hears of
+// the same datagram again, since the socket still holds it; once taken, it is gone.
+TEST_F(UdpTest, PeekedDatagramIsOfferedAgainToANestedWait) {
+    UdpPeer peer;
+    CSocketMaster ws;
+    Open(ws, peer.Port());
+    std::vector<std::string> seen;
+    bool waiting = false;
+    ws.Events.DataArrival = [&](std::int32_t bytesTotal) {
+        Variant text{std::string()};
+        if (waiting || !seen.empty()) {
+            ws.GetData(text);
+            seen.push_back("get " + text.AsString() + " " + std::to_string(bytesTotal));
+            return;
+        }
+        ws.PeekData(text);
+        seen.push_back("peek " + text.AsString() + " " + std::to_string(bytesTotal));
+        waiting = true;
+        RunUntil([&] { return seen.size() == 2; });
+        waiting = false;
+    };
+    peer.SendTo(ws.LocalPort(), "once");
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 2; }));
+    peer.SendTo(ws.LocalPort(), "next");
+    ASSERT_TRUE(RunUntil([&] { return seen.size() == 3; }));
+    RunFor(50);
+    EXPECT_EQ(seen, (std::vector<std::string>{"peek once 4", "get once 4", "get next 4"}));
 }
 
 // A datagram that comes in while the handler runs (the reply to a request it sent, say)
