@@ -3,6 +3,7 @@
 // the tests and by temper-server.
 
 #include <poll.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
