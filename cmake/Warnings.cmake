@@ -10,3 +10,9 @@ function(norvela_glob_sources out)
   file(GLOB _found CONFIGURE_DEPENDS ${ARGN})
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
+
+# GCC 12 reports impossible overlaps inside std::string concatenation at -O2 (a known
+# false positive of its -Wrestrict, fixed in GCC 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
