@@ -473,8 +473,10 @@ SOCKET accept(SOCKET s, sockaddr_in* address) {
     return fd;
 }
 
-int send(SOCKET s, const void* data, int length) {
-    ssize_t n = ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL);
+namespace {
+
+// A full send buffer owes the socket an FD_WRITE once it drains.
+int SendResult(SOCKET s, ssize_t n) {
     if (n < 0) {
         int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK) {
@@ -485,17 +487,15 @@ int send(SOCKET s, const void* data, int length) {
     return static_cast<int>(n);
 }
 
+}  // namespace
+
+int send(SOCKET s, const void* data, int length) {
+    return SendResult(s, ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL));
+}
+
 int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
-    ssize_t n = ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL,
-                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (n < 0) {
-        int error = errno;
-        if (error == EAGAIN || error == EWOULDBLOCK) {
-            Update(s, [](Selection& sel) { sel.writeOwed = true; });
-        }
-        return Fail(FromErrno(error));
-    }
-    return static_cast<int>(n);
+    return SendResult(s, ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr*>(&to), sizeof to));
 }
 
 int recv(SOCKET s, void* buffer, int length, bool peek) {
