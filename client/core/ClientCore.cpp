@@ -112,17 +112,15 @@ void ClientCore::DataArrival(std::int32_t bytesTotal) {
         return;
     }
     Datagram datagram;
+    bool fetched = true;
     try {
         datagram = services_.socket.GetData();
     } catch (const std::exception&) {
-        // Nothing could be fetched: the arrival is still counted, then the handler ends.
-        ++state_.PaketsIn;
-        poll_.IndPaketCount();
-        return;
+        fetched = false;
     }
-    // Only a datagram from the server port of an address a request went to is a reply;
-    // anything else that reaches the port is only counted.
-    if (!poll_.IsRequestedPeer(datagram.FromIP, datagram.FromPort)) {
+    // A datagram that could not be fetched, or that did not come from the server port of an
+    // address a request went to, is not a reply: it is only counted.
+    if (!fetched || !poll_.IsRequestedPeer(datagram.FromIP, datagram.FromPort)) {
         ++state_.PaketsIn;
         poll_.IndPaketCount();
         return;

@@ -10,6 +10,7 @@
 
 #include "client/core/DisplayFormat.h"
 #include "client/core/Exchange.h"
+#include "client/core/PollCycle.h"
 #include "client/core/Providers.h"
 #include "client/core/Version.h"
 #include "client/settings/core/BuiltInSchemes.h"
@@ -150,7 +151,7 @@ void frmMain::BuildControls() {
     picInd->setObjectName(QStringLiteral("picInd"));
     picInd->setGeometry(Px(360), Px(1380), Px(135), Px(135));
     picInd->setToolTip(QStringLiteral("Жду изменений..."));
-    SetBack(picInd, 0x0000FF00);
+    SetBack(picInd, kIndicatorDesignColor);
     picInd->raise();
 
     // Below the visible area, as designed.
