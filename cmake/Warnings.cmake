@@ -11,8 +11,9 @@ function(norvela_glob_sources out)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# GCC 12 reports impossible overlaps inside std::string concatenation at -O2 (a known
-# false positive of its -Wrestrict, fixed in GCC 13).
+# GCC 12 reports impossible overlaps inside std::string concatenation when optimising (a
+# known false positive of its -Wrestrict, fixed in GCC 13). Only optimised builds get the
+# option, so the debug compile database stays readable by clang-based tools.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  add_compile_options(-Wno-restrict)
+  add_compile_options($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Wno-restrict>)
 endif()
