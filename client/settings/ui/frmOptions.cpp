@@ -56,6 +56,12 @@ QCheckBox* CheckBox(QWidget* parent, const QString& caption, const QString& tool
     box->setBackgroundRole(QPalette::Window);
     box->setAutoFillBackground(true);
     Place(box, left, top, width, height);
+    // The desktop's face runs wider than the one the boxes were sized for: a box whose
+    // caption would be cut grows towards the right edge of its frame.
+    const int room = parent->width() - box->x() - Px(60);
+    if (box->sizeHint().width() > box->width() && room > box->width()) {
+        box->resize(std::min(box->sizeHint().width(), room), box->height());
+    }
     return box;
 }
 
