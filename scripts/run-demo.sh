@@ -7,19 +7,19 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
 
+# First, so that xvfb-run is at hand when there is no display.
+bash scripts/install-deps.sh
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'MSG'
 run-demo: no display ($DISPLAY and $WAYLAND_DISPLAY are empty).
 Run it on a desktop session, or under a virtual X server:
 
     xvfb-run -a bash scripts/run-demo.sh
-
-(xvfb-run comes with the package xvfb, which scripts/install-deps.sh installs.)
 MSG
   exit 2
 fi
 
-bash scripts/install-deps.sh
 bash scripts/build.sh
 
 server="$BUILD_DIR/bin/temper-server"

@@ -80,9 +80,7 @@ void PollCycle::HeartbeatTick() {
 }
 
 void PollCycle::ReplyTimeoutTick() {
-    if (tmr_.Exists(kReplyTimeoutTimer)) {
-        tmr_[kReplyTimeoutTimer]->SetEnabled(false);
-    }
+    StopReplyTimeout();
     ProviderEntry* provider = CurrentProvider();
     if (provider == nullptr) {
         return;
@@ -98,9 +96,6 @@ void PollCycle::ReplyTimeoutTick() {
 void PollCycle::StopReplyTimeout() {
     if (tmr_.Exists(kReplyTimeoutTimer)) {
         tmr_[kReplyTimeoutTimer]->SetEnabled(false);
-    }
-    if (ProviderEntry* provider = CurrentProvider()) {
-        provider->CurrentAddress = 0;
     }
 }
 

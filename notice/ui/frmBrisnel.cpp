@@ -144,11 +144,6 @@ void frmBrisnel::TimerTick(int index) {
     }
 }
 
-void frmBrisnel::MsgChangePoz() {
-    anim_.MsgChangePoz();
-    ShowCaption();
-}
-
 void frmBrisnel::ShowCaption() {
     lblBegStroka_->setText(QString::fromStdU32String(anim_.Caption()));
 }

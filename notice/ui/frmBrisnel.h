@@ -24,9 +24,6 @@ public:
     // The Timer event of tmrTimer(index); any index but 0 and 1 does nothing.
     void TimerTick(int index);
 
-    // One scrolling step of lblBegStroka.
-    void MsgChangePoz();
-
     // Picture of the digit glyph n (imgCif(n)).
     static QPixmap DigitPicture(int n);
 

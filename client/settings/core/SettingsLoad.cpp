@@ -64,22 +64,18 @@ constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 // Date and Time as stored; a text that is not a valid date or time is replaced by the
 // key's default so MeasuredAt always has a value.
 void ReadMeasurementTime(ClientState& state, SettingsStore& store) {
-    state.DateText = Read(store, "Date");
-    state.TimeText = Read(store, "Time");
-    DateTime date = 0;
-    DateTime time = 0;
-    try {
-        date = DateFromText(state.DateText);
-    } catch (const DateError&) {
-        state.DateText = std::string(FindKey("Date").Default);
-        date = DateFromText(state.DateText);
-    }
-    try {
-        time = TimeFromText(state.TimeText);
-    } catch (const DateError&) {
-        state.TimeText = std::string(FindKey("Time").Default);
-        time = TimeFromText(state.TimeText);
-    }
+    const auto readValid = [&store](std::string_view key, std::string& text,
+                                    DateTime (*parse)(std::string_view)) {
+        text = Read(store, key);
+        try {
+            return parse(text);
+        } catch (const DateError&) {
+            text = std::string(FindKey(key).Default);
+            return parse(text);
+        }
+    };
+    const DateTime date = readValid("Date", state.DateText, DateFromText);
+    const DateTime time = readValid("Time", state.TimeText, TimeFromText);
     state.MeasuredAt = date + time;
 }
 
