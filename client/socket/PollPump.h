@@ -41,7 +41,6 @@ public:
     // Number of times poll() returned because something was ready (time-outs do not
     // count): an idle pump does not wake.
     std::uint64_t WakeUps() const { return wakeUps_; }
-    std::size_t WatchCount() const { return watches_.size(); }
 
 private:
     struct Entry {

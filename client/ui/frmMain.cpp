@@ -221,7 +221,7 @@ bool frmMain::Load() {
         ApplySchemeToMain(state_.Schemes[static_cast<std::size_t>(state_.DefCScheme)]);
     }
     // 19, 20.
-    QWidget* window = state_.FormView != 0 ? static_cast<QWidget*>(winTemper_.get()) : this;
+    QWidget* window = CurrentWindow();
     window->move(Px(state_.Left), Px(state_.Top));
     SetViewMode(state_.FormView, true);
     KeepPlacement(window, window->pos());

@@ -79,12 +79,9 @@ public:
     void PrepareFormatMenu();
 
     ClientState& State() { return state_; }
-    ClientCore& Core() { return *core_; }
-    SettingsStore& Store() { return platform_.store; }
     frmWinTemper& WinTemper() { return *winTemper_; }
     TrayIcon& Tray() { return *tray_; }
     QMenu& PopUp() { return *mnuPopUp; }
-    const QIcon& ProgramIcon() const { return programIcon_; }
 
     // Controls (names of the design).
     QGroupBox* fram0;
