@@ -4,8 +4,8 @@ if(NORVELA_WERROR)
   add_compile_options(-Werror)
 endif()
 
-# Adds sources found by the given globs to a target; folders fill up as work lands,
-# so new files need no edit here.
+# Lists the sources found by the given globs, so a file added to a folder needs no
+# edit in CMake.
 function(norvela_glob_sources out)
   file(GLOB _found CONFIGURE_DEPENDS ${ARGN})
   set(${out} ${_found} PARENT_SCOPE)

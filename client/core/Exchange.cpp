@@ -32,6 +32,15 @@ std::optional<std::int16_t> SmallWhole(std::string_view digits) {
     return static_cast<std::int16_t>(value);
 }
 
+// The text with its first `from` (if any) turned into `to`.
+std::string WithFirstReplaced(std::string_view text, char from, char to) {
+    std::string result(text);
+    if (auto pos = result.find(from); pos != std::string::npos) {
+        result[pos] = to;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string RequestChecksum(std::string_view text) {
@@ -56,19 +65,11 @@ std::string BuildRequestText(std::string_view buildTag, int major, int minor) {
 }
 
 std::string ToDotDecimal(std::string_view text) {
-    std::string result(text);
-    if (auto pos = result.find(','); pos != std::string::npos) {
-        result[pos] = '.';
-    }
-    return result;
+    return WithFirstReplaced(text, ',', '.');
 }
 
 std::string ToCommaDecimal(std::string_view text) {
-    std::string result(text);
-    if (auto pos = result.find('.'); pos != std::string::npos) {
-        result[pos] = ',';
-    }
-    return result;
+    return WithFirstReplaced(text, '.', ',');
 }
 
 ReplyKind ClassifyReply(std::int32_t bytesTotal) {

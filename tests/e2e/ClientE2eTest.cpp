@@ -251,18 +251,10 @@ TEST_P(ClientE2e, ShowsTheMeasurementOfTemperServer) {
         << date.toStdString();
 }
 
-std::vector<Build> Builds() {
-    std::vector<Build> builds;
-#ifdef NORVELA_E2E_CLIENT
-    builds.push_back({"Norvela", NORVELA_E2E_CLIENT, kBuildTagNorvela});
-#endif
-#ifdef NORVELA_E2E_CLIENTX
-    builds.push_back({"NorvelaX", NORVELA_E2E_CLIENTX, kBuildTagNorvelaX});
-#endif
-    return builds;
-}
+const Build kBuilds[] = {{"Norvela", NORVELA_E2E_CLIENT, kBuildTagNorvela},
+                         {"NorvelaX", NORVELA_E2E_CLIENTX, kBuildTagNorvelaX}};
 
-INSTANTIATE_TEST_SUITE_P(Builds, ClientE2e, ::testing::ValuesIn(Builds()),
+INSTANTIATE_TEST_SUITE_P(Builds, ClientE2e, ::testing::ValuesIn(kBuilds),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
