@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "client/settings/win/RegistrySettingsStore.h"
+#include "client/settings/win/frmOptions.h"
 #include "client/win/WinProgramLauncher.h"
 #include "client/win/WinTimerFactory.h"
 #include "client/win/frmMain.h"
@@ -30,7 +31,9 @@ int RunClient(const ClientBuild& build) {
             MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(),
                         MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
         },
-        {},  // the options dialog is still to come
+        [&store](frmMain& window) {
+            ShowOptionsDialog(window.Window(), window.State(), store, window);
+        },
     });
     if (!main.Load()) {
         return 1;  // the bind failed: end at once, nothing saved
