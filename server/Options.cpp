@@ -14,11 +14,13 @@ bool ParseInt(std::string_view text, int low, int high, int& value) {
            value <= high;
 }
 
-// Four decimal numbers 0..255 joined by ".".
+// Four decimal numbers 0..255 joined by ".", none with a leading zero: the system's
+// address parser reads "010" as octal 8, so such a text would bind another address
+// than the one written.
 bool IsDottedIPv4(std::string_view text) {
     for (int part = 0; part < 4; ++part) {
         const std::size_t dot = part < 3 ? text.find('.') : text.size();
-        if (dot == std::string_view::npos || dot == 0 || dot > 3) {
+        if (dot == std::string_view::npos || dot == 0 || dot > 3 || (dot > 1 && text[0] == '0')) {
             return false;
         }
         int value = 0;
@@ -77,8 +79,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             }
             if (name == "-a" || name == "--address") {
                 if (!IsDottedIPv4(*text)) {
-                    return Fail("bad address \"" + Printable(*text) +
-                                "\": give a dotted IPv4 address such as 127.0.0.1");
+                    return Fail(
+                        "bad address \"" + Printable(*text) +
+                        "\": give a dotted IPv4 address such as 127.0.0.1 (no leading zeros)");
                 }
                 options.address = *text;
             } else if (name == "-p" || name == "--port") {
