@@ -8,6 +8,10 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core iproute2 util-linux
+  # the demo without a display: a window manager with a tray, a screenshot
+  icewm imagemagick x11-utils
+  # building and checking the Debian package (scripts/check-package.sh)
+  dpkg-dev file lintian systemd man-db
 )
 
 missing=()

@@ -18,11 +18,14 @@ ctest_cmd=(ctest --preset "$PRESET" -j "$JOBS" "$@")
 inner='ip link set lo up && exec "$@"'
 
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-  exec unshare -n sh -c "$inner" sh "${ctest_cmd[@]}"
+  unshare -n sh -c "$inner" sh "${ctest_cmd[@]}"
 elif unshare -rn true 2>/dev/null; then
-  exec unshare -rn sh -c "$inner" sh "${ctest_cmd[@]}"
+  unshare -rn sh -c "$inner" sh "${ctest_cmd[@]}"
 else
   echo "test: WARNING: cannot create a private network namespace (unshare -n / -rn refused);" >&2
   echo "test: running on the host network. The tests only ever talk to loopback." >&2
-  exec "${ctest_cmd[@]}"
+  "${ctest_cmd[@]}"
 fi
+
+# The Debian package: version, service unit (systemd-analyze verify) and lintian.
+bash scripts/check-package.sh
