@@ -169,8 +169,12 @@ std::optional<double> ParseSensorText(std::string_view text, std::string& error,
     }
     const auto value = ParseCelsius(trimmed);
     if (!value) {
-        error = "neither a number nor a 1-wire reading (\"t=\"): \"" +
-                Printable(trimmed.substr(0, 40)) + "\"";
+        const std::string_view digits =
+            trimmed[0] == '+' || trimmed[0] == '-' ? trimmed.substr(1) : trimmed;
+        error = IsUnsignedDecimal(digits, ".,")
+                    ? "a number no thermometer reports: \""
+                    : "neither a number nor a 1-wire reading (\"t=\"): \"";
+        error += Printable(trimmed.substr(0, 40)) + "\"";
     }
     return value;
 }

@@ -139,6 +139,12 @@ TEST(ParseSensorText, ReadsACutFileUpToItsLastWholeWord) {
     }
 }
 
+TEST(ParseSensorText, ANumberBeyondADoubleIsAFailedReading) {
+    std::string error;
+    EXPECT_FALSE(ParseSensorText("-1" + std::string(400, '0') + "\n", error));
+    EXPECT_NE(error.find("a number no thermometer reports"), std::string::npos) << error;
+}
+
 TEST(IsValidVersionText, AcceptsWhatTheClientReadsAsAVersion) {
     for (const char* good : {"1.08", "2", "1,10", "1.1", "32767"}) {
         EXPECT_TRUE(IsValidVersionText(good)) << good;
