@@ -13,6 +13,7 @@
 #include "client/settings/core/SettingsLoad.h"
 #include "client/win/ProgramFolder.h"
 #include "client/win/WinColors.h"
+#include "common/core/LibToolMath.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
 
@@ -34,13 +35,8 @@ constexpr wchar_t kHideCaption[] = L"Скрыть";
 constexpr Color kDesignFormColor = 0x00C00000;
 
 // The design's faces at their point sizes ("MS Sans Serif", "Times New Roman").
-HFONT DesignFont(const wchar_t* face, double points, bool bold, HWND window) {
-    HDC screen = GetDC(window);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(window, screen);
-    const UINT windowDpi = window != nullptr ? GetDpiForWindow(window) : 0;
-    const double perInch = windowDpi != 0 ? windowDpi : dpi;
-    return CreateFontW(-static_cast<int>(points * perInch / 72.0 + 0.5), 0, 0, 0,
+HFONT DesignFont(const wchar_t* face, double points, bool bold, UINT dpi) {
+    return CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0,
                        bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                        face);
@@ -205,72 +201,32 @@ void frmMain::CreateWindows() {
 }
 
 int frmMain::Px(double twips) const {
-    return TwipsToPx(twips, hwnd_);
+    return TwipsToPixels(twips, TwipsPerPixelForDpi(dpi_));
 }
 
 void frmMain::BuildLayout() {
-    // The client area holds the design's 2175 x 1695 twips.
-    RECT outer{0, 0, Px(2175), Px(1695)};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-    frameFont_ = DesignFont(L"MS Sans Serif", 8.25, false, hwnd_);
-    dateFont_ = DesignFont(L"MS Sans Serif", 9.75, true, hwnd_);
-    temperFont_ = DesignFont(L"MS Sans Serif", 18, true, hwnd_);
-    creditFont_ = DesignFont(L"Times New Roman", 9.75, true, hwnd_);
-
-    auto rect = [this](double left, double top, double width, double height) {
-        return RECT{Px(left), Px(top), Px(left) + Px(width), Px(top) + Px(height)};
-    };
-    fram0_ = rect(30, 30, 2115, 1635);
-    fram0Caption_ = L"Дата | время измерения";
-    fram1_ = Offset(rect(120, 540, 1875, 735), fram0_.left, fram0_.top);
-    lblDate_ = {Offset(rect(120, 240, 1215, 285), fram0_.left, fram0_.top),
-                L"07.12.2012",
-                dateFont_,
-                0x00C0FFC0,
-                0x00FF0000,
-                true,
-                true};
-    lblTime_ = {Offset(rect(1320, 240, 675, 285), fram0_.left, fram0_.top),
-                L"09:24",
-                dateFont_,
-                0x00C0FFC0,
-                0x00FF0000,
-                true,
-                true};
-    lblTemper_ = {Offset(rect(180, 180, 1485, 465), fram1_.left, fram1_.top),
-                  L"-34.6 °C",
-                  temperFont_,
-                  0x00C0FFFF,
-                  std::nullopt,
-                  true,
-                  true};
-    lbl1_ = {Offset(rect(525, 1335, 1185, 255), fram0_.left, fram0_.top),
-             L"© Norvela",
-             creditFont_,
-             0x00000080,
-             std::nullopt,
-             false,
-             false};
-    lbl0_ = {Offset(rect(510, 1320, 1185, 255), fram0_.left, fram0_.top),
-             L"© Norvela",
-             creditFont_,
-             0x00C0FFFF,
-             std::nullopt,
-             false,
-             false};
-    picInd_ = rect(360, 1380, 135, 135);
+    const UINT dpi = GetDpiForWindow(hwnd_);
+    dpi_ = dpi != 0 ? dpi : 96;
+    Layout();
     formColor_ = kDesignFormColor;
     captionColor_ = 0x0000FFFF;
     indicatorColor_ = ToColorRef(kIndicatorDesignColor);
-
-    compactTemper_ = lblTemper_;
-    compactTemper_.Rect = RECT{0, 0, Px(1515) - 2, Px(465) - 2};
-    SetWindowPos(compact_, nullptr, 0, 0, Px(1515), Px(465),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fram0Caption_ = L"Дата | время измерения";
+    lblDate_.Text = L"07.12.2012";
+    lblTime_.Text = L"09:24";
+    lblTemper_.Text = compactTemper_.Text = L"-34.6 °C";
+    lbl0_.Text = lbl1_.Text = L"© Norvela";
+    for (PaintedLabel* label : {&lblDate_, &lblTime_}) {
+        label->Fore = 0x00C0FFC0;
+        label->Back = 0x00FF0000;
+        label->Border = label->ShrinkToFit = true;
+    }
+    for (PaintedLabel* label : {&lblTemper_, &compactTemper_}) {
+        label->Fore = 0x00C0FFFF;
+        label->Border = label->ShrinkToFit = true;
+    }
+    lbl0_.Fore = 0x00C0FFFF;
+    lbl1_.Fore = 0x00000080;
 
     AddTool(hwnd_, kToolDate, lblDate_.Rect, L"Дата последнего измерения температуры");
     AddTool(hwnd_, kToolTime, lblTime_.Rect, L"Время последнего измерения температуры");
@@ -278,6 +234,47 @@ void frmMain::BuildLayout() {
     AddTool(hwnd_, kToolCredit, lbl0_.Rect, L"Автор программы");
     AddTool(hwnd_, kToolIndicator, picInd_, L"Жду изменений...");
     AddTool(compact_, kToolTemper, compactTemper_.Rect, L"");
+}
+
+void frmMain::Layout() {
+    // The client area holds the design's 2175 x 1695 twips.
+    RECT outer{0, 0, Px(2175), Px(1695)};
+    AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    for (HFONT font : {frameFont_, dateFont_, temperFont_, creditFont_}) {
+        DeleteObject(font);
+    }
+    frameFont_ = DesignFont(L"MS Sans Serif", 8.25, false, dpi_);
+    dateFont_ = DesignFont(L"MS Sans Serif", 9.75, true, dpi_);
+    temperFont_ = DesignFont(L"MS Sans Serif", 18, true, dpi_);
+    creditFont_ = DesignFont(L"Times New Roman", 9.75, true, dpi_);
+
+    auto rect = [this](double left, double top, double width, double height) {
+        return RECT{Px(left), Px(top), Px(left) + Px(width), Px(top) + Px(height)};
+    };
+    fram0_ = rect(30, 30, 2115, 1635);
+    fram1_ = Offset(rect(120, 540, 1875, 735), fram0_.left, fram0_.top);
+    lblDate_.Rect = Offset(rect(120, 240, 1215, 285), fram0_.left, fram0_.top);
+    lblTime_.Rect = Offset(rect(1320, 240, 675, 285), fram0_.left, fram0_.top);
+    lblDate_.Font = lblTime_.Font = dateFont_;
+    lblTemper_.Rect = Offset(rect(180, 180, 1485, 465), fram1_.left, fram1_.top);
+    lblTemper_.Font = compactTemper_.Font = temperFont_;
+    lbl1_.Rect = Offset(rect(525, 1335, 1185, 255), fram0_.left, fram0_.top);
+    lbl0_.Rect = Offset(rect(510, 1320, 1185, 255), fram0_.left, fram0_.top);
+    lbl0_.Font = lbl1_.Font = creditFont_;
+    picInd_ = rect(360, 1380, 135, 135);
+    compactTemper_.Rect = RECT{0, 0, Px(1515) - 2, Px(465) - 2};
+    SetWindowPos(compact_, nullptr, 0, 0, Px(1515), Px(465),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitTemperatureWidth();
+
+    SetToolRect(hwnd_, kToolDate, lblDate_.Rect);
+    SetToolRect(hwnd_, kToolTime, lblTime_.Rect);
+    SetToolRect(hwnd_, kToolCredit, lbl0_.Rect);
+    SetToolRect(hwnd_, kToolIndicator, picInd_);
 }
 
 void frmMain::AddTool(HWND window, UINT id, const RECT& rect, const std::wstring& text) {
@@ -396,7 +393,7 @@ void frmMain::Shutdown() {
     shutDown_ = true;
     tray_->TrayIconSet(0, nullptr, "", kTrayIconId);
     const RECT place = WindowRect(CurrentWindow());
-    const double twips = ScreenTwipsPerPixel(hwnd_);
+    const double twips = TwipsPerPixelForDpi(dpi_);
     SaveOnShutdown(state_, platform_.store, place.top * twips, place.left * twips);
     core_->Stop();
     ShowWindow(compact_, SW_HIDE);
@@ -744,6 +741,17 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
                 SetViewMode(1, false);
             }
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a screen of another density: the design again at the new DPI,
+            // where the system suggests.
+            dpi_ = HIWORD(wParam);
+            Layout();
+            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Invalidate();
+            return 0;
+        }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
                 HideMinimised();  // minimising hides; the tray icon brings the window back

@@ -102,6 +102,7 @@ public:
     HWND Window() const { return hwnd_; }
     HWND CompactWindow() const { return compact_; }
     HWND OwnerWindow() const { return owner_; }
+    UINT Dpi() const { return dpi_; }
     HMENU PopUp() const { return mnuPopUp_; }
     TrayIcon& Tray() { return *tray_; }
     const PaintedLabel& TemperatureLabel() const { return lblTemper_; }
@@ -121,6 +122,8 @@ private:
     LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateWindows();
     void BuildLayout();
+    // Sizes, places and faces of the design at the current DPI.
+    void Layout();
     void BuildMenu();
     void AddTool(HWND window, UINT id, const RECT& rect, const std::wstring& text);
     void SetToolText(HWND window, UINT id, const std::wstring& text);
@@ -147,6 +150,7 @@ private:
     HMENU mnuFrmt_ = nullptr;
     HICON programIcon_ = nullptr;
     UINT taskbarCreated_ = 0;
+    UINT dpi_ = 96;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<TrayPicture> trayPicture_;
 

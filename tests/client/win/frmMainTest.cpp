@@ -186,6 +186,30 @@ TEST_F(frmMainTest, SwitchingViewsAndBackReturnsTheFullWindowToItsPlace) {
     EXPECT_EQ(after.top, before.top);
 }
 
+TEST_F(frmMainTest, ADenserScreenScalesTheDesignAndKeepsTheTexts) {
+    frmMain& m = Load();
+    const auto clientWidth = [](HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        return client.right - client.left;
+    };
+    ASSERT_EQ(m.Dpi(), 96u);
+    EXPECT_EQ(clientWidth(m.Window()), 145);  // 2175 twips at 15 twips a pixel
+    const std::wstring text = m.TemperatureLabel().Text;
+    RECT suggested{300, 200, 600, 500};
+    SendMessageW(m.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(m.Dpi(), 144u);
+    EXPECT_EQ(clientWidth(m.Window()), 218);  // 2175 twips at 10 twips a pixel
+    EXPECT_EQ(m.TemperatureLabel().Rect.right - m.TemperatureLabel().Rect.left, 112);  // 1125 twips
+    EXPECT_EQ(clientWidth(m.CompactWindow()), 112);
+    EXPECT_EQ(m.TemperatureLabel().Text, text);
+    RECT place{};
+    GetWindowRect(m.Window(), &place);
+    EXPECT_EQ(place.left, 300);
+    EXPECT_EQ(place.top, 200);
+}
+
 TEST_F(frmMainTest, ClosingWritesTheStateOnceAndEndsTheLoop) {
     frmMain& m = Load();
     m.SetViewMode(1, false);
