@@ -74,6 +74,9 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode, int b
                 "CREATE TABLE IF NOT EXISTS readings(measured INTEGER PRIMARY KEY, "
                 "value REAL NOT NULL, address TEXT NOT NULL)");
         } else {
+            // A year of readings is read straight from the mapped file, without copying each
+            // page through the page cache.
+            Exec("PRAGMA mmap_size=268435456");
             // Reads the header and the schema now, so a damaged file is reported at once.
             Exec("SELECT 1 FROM readings LIMIT 1");
         }
@@ -133,6 +136,21 @@ bool SqliteHistoryStore::Insert(const Reading& reading) {
         Fail(rc, "insert");
     }
     return sqlite3_changes(db_) > 0;
+}
+
+std::int64_t SqliteHistoryStore::InsertBatch(const std::vector<Reading>& readings) {
+    Exec("BEGIN");
+    std::int64_t added = 0;
+    try {
+        for (const Reading& reading : readings) {
+            added += Insert(reading) ? 1 : 0;
+        }
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return added;
 }
 
 std::int64_t SqliteHistoryStore::RemoveBefore(LocalSeconds measured) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/history/core/HistoryStore.h"
 
@@ -29,6 +30,8 @@ public:
     SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
 
     bool Insert(const Reading& reading) override;
+    // Many readings in one transaction (seeding, benchmarks); returns how many were new.
+    std::int64_t InsertBatch(const std::vector<Reading>& readings);
     std::int64_t RemoveBefore(LocalSeconds measured) override;
     void Scan(LocalSeconds from, LocalSeconds to, bool withAddress,
               const std::function<void(LocalSeconds, double, std::string_view)>& visit) override;

@@ -9,11 +9,13 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QSaveFile>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <charconv>
@@ -82,6 +84,9 @@ frmHistory::frmHistory(Sources sources, const HistoryOptions& options, QWidget* 
     BuildControls(options);
     period_ = options.ChartPeriod;
     resize(820, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
 }
 
 frmHistory::~frmHistory() = default;
@@ -196,7 +201,13 @@ void frmHistory::LoadPeriod(int period) {
         return;
     }
     period_ = period;
-    cmdPeriod[static_cast<std::size_t>(period)]->setChecked(true);
+    for (int i = 0; i < static_cast<int>(cmdPeriod.size()); ++i) {
+        QPushButton* button = cmdPeriod[static_cast<std::size_t>(i)];
+        button->setChecked(i == period);
+        QFont font = button->font();
+        font.setBold(i == period);
+        button->setFont(font);
+    }
     lblToday->setText(Q(TodayHeaderText(sources_.today())));
 
     to_ = sources_.now();
@@ -235,7 +246,9 @@ void frmHistory::DrawChart(LocalSeconds from, LocalSeconds to) {
     x->setRange(WallClock(from), WallClock(to));
     x->setTickCount(7);
     auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f °C"));
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    y->setTitleText(QStringLiteral("°C"));
+    y->setTitleBrush(text);
     for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
         axis->setLabelsColor(text);
         axis->setGridLineColor(QColor(text.red(), text.green(), text.blue(), 60));
