@@ -1,12 +1,14 @@
 // History window figures: the time to open the window on a history of one-minute
 // readings covering 1, 30 and 365 days (the last about 525 000 rows), showing the
-// matching period (24 hours, 30 days, 365 days). The chart is reduced to what the
-// screen shows (lowest and highest reading per pixel column), so the time is the read
-// of the rows plus a chart of a fixed size. Printed: the read and reduction alone
-// (core) and the whole window (read, reduction, chart, first paint), each the median of
-// several opens, after one open that warms the caches up, as wall-clock and CPU time
-// (the CPU time is the steadier figure on a busy machine); target under 100 ms. The first
-// columns give the bare read of the rows for comparison.
+// matching period (24 hours, 30 days, 365 days); target under 100 ms. The chart is
+// reduced to what the screen shows (lowest and highest reading per pixel column). The
+// 24-hour chart reads its rows from the file; the longer ones take the ten-minute
+// buckets the recorder keeps in memory (read once, on the recorder's own thread, when the
+// client starts). Printed, each the median of several runs after a warm-up, as
+// wall-clock and CPU time (the CPU time is the steadier figure on a busy machine):
+//   file     the rows of the period read from the file and reduced (for comparison)
+//   window   the whole window: reduction, chart, first paint
+//   start    the recorder's read of the last year at start-up (not on the UI thread)
 // Usage: norvela_history_bench (offscreen by default).
 
 #include <QApplication>
@@ -65,8 +67,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const LocalSeconds now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
-    std::printf("%-5s %7s  %-17s %-17s %-17s\n", "days", "rows", "rows read (ms)", "core (ms)",
-                "window (ms)");
+    std::printf("%-5s %7s  %-17s %-17s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
+                "start (ms)");
     std::printf("%-5s %7s  %-17s %-17s %-17s\n", "", "", "wall    cpu", "wall    cpu",
                 "wall    cpu");
     for (const auto& [days, period] : {std::pair{1, 0}, std::pair{30, 2}, std::pair{365, 3}}) {
@@ -82,12 +84,7 @@ int main(int argc, char** argv) {
             SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 1000).InsertBatch(readings);
         }
         std::size_t rows = 0;
-        const Figures read = Median([&] {
-            SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Read, 100);
-            store.Scan(now - days * kSecondsPerDay + 1, now, false,
-                       [&rows](LocalSeconds, double, std::string_view) { ++rows; });
-        });
-        const Figures core = Median([&] {
+        const Figures file = Median([&] {
             SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Read, 100);
             ChartReducer reducer(now - days * kSecondsPerDay + 1, now, kColumns);
             store.Scan(
@@ -95,12 +92,22 @@ int main(int argc, char** argv) {
                 [&reducer](LocalSeconds t, double v, std::string_view) { reducer.Add(t, v); });
             rows = reducer.Finish().Count;
         });
+        const auto openWrite = [&path] {
+            return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
+                                                        1000);
+        };
+        const Figures start = Median([&] { HistoryRecorder(openWrite, now).Flush(); });
+        HistoryRecorder recorder(openWrite, now);
+        recorder.Flush();
         HistoryOptions options;
         options.ChartPeriod = period;
         const Figures window = Median([&] {
             frmHistory w({[&path]() -> std::unique_ptr<HistoryStore> {
                               return std::make_unique<SqliteHistoryStore>(
                                   path, SqliteHistoryStore::Mode::Read, 100);
+                          },
+                          [&recorder](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                              return recorder.FeedChart(from, to, reducer);
                           },
                           [] { return std::optional<HistoryRecorder::Fault>(); },
                           [] { return DayStats{}; }, [now] { return now; }},
@@ -110,8 +117,8 @@ int main(int argc, char** argv) {
             w.show();
             w.grab();  // the first paint, chart included
         });
-        std::printf("%-5d %7zu  %6.1f %6.1f    %6.1f %6.1f    %6.1f %6.1f\n", days, rows, read.wall,
-                    read.cpu, core.wall, core.cpu, window.wall, window.cpu);
+        std::printf("%-5d %7zu  %6.1f %6.1f    %6.1f %6.1f    %6.1f %6.1f\n", days, rows, file.wall,
+                    file.cpu, window.wall, window.cpu, start.wall, start.cpu);
     }
     return 0;
 }

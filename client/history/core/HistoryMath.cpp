@@ -129,9 +129,10 @@ std::string TodayTipText(const DayStats& stats) {
     return text;
 }
 
-ChartReducer::ChartReducer(LocalSeconds from, LocalSeconds to, int columns)
+ChartReducer::ChartReducer(LocalSeconds from, LocalSeconds to, int columns, double offset)
     : from_(from),
       span_(std::max<LocalSeconds>(1, to - from + 1)),
+      offset_(offset),
       columns_(static_cast<std::size_t>(std::max(1, columns))) {}
 
 std::size_t ChartReducer::ColumnOf(LocalSeconds t) const {
@@ -139,34 +140,84 @@ std::size_t ChartReducer::ColumnOf(LocalSeconds t) const {
     return static_cast<std::size_t>(offset * static_cast<LocalSeconds>(columns_.size()) / span_);
 }
 
-void ChartReducer::Add(LocalSeconds t, double v) {
-    const Point p{t, v};
-    Column& c = columns_[ColumnOf(t)];
+void Bucket::Merge(const Bucket& other) {
+    if (other.Count == 0) {
+        return;
+    }
+    if (Count == 0) {
+        *this = other;
+        return;
+    }
+    const auto earlierOfEquals = [](const Point& a, const Point& b) {
+        return a.V == b.V && a.T < b.T;
+    };
+    if (other.Low.V < Low.V || earlierOfEquals(other.Low, Low)) {
+        Low = other.Low;
+    }
+    if (other.High.V > High.V || earlierOfEquals(other.High, High)) {
+        High = other.High;
+    }
+    First = std::min(First, other.First);
+    Last = std::max(Last, other.Last);
+    Count += other.Count;
+}
+
+LocalSeconds ChartReducer::ColumnSeconds() const {
+    return span_ / static_cast<LocalSeconds>(columns_.size());
+}
+
+void ChartReducer::Place(const Point& p) {
+    Column& c = columns_[ColumnOf(p.T)];
     if (!c.Used) {
         c = Column{p, p, true};
     } else {
-        if (v < c.Low.V) {
+        if (p.V < c.Low.V) {
             c.Low = p;
         }
-        if (v > c.High.V) {
+        if (p.V > c.High.V) {
             c.High = p;
         }
     }
-    if (!min_ || v < min_->V) {
+    if (!min_ || p.V < min_->V) {
         min_ = p;
     }
-    if (!max_ || v > max_->V) {
+    if (!max_ || p.V > max_->V) {
         max_ = p;
     }
+}
+
+void ChartReducer::Step(LocalSeconds next) {
     if (last_) {
-        const LocalSeconds interval = t - last_->T;
+        const LocalSeconds interval = next - *last_;
         intervals_.push_back(interval);
         if (interval > kMinGapSeconds) {
-            candidates_.emplace_back(last_->T, t);
+            candidates_.emplace_back(*last_, next);
         }
     }
-    last_ = p;
+}
+
+void ChartReducer::Add(LocalSeconds t, double v) {
+    Place({t, v + offset_});
+    Step(t);
+    last_ = t;
     ++count_;
+}
+
+void ChartReducer::AddBucket(const Bucket& b) {
+    if (b.Count == 0) {
+        return;
+    }
+    // In time order, so the column and the period keep the first of equal values.
+    const Point low{b.Low.T, b.Low.V + offset_}, high{b.High.T, b.High.V + offset_};
+    const bool lowFirst = low.T <= high.T;
+    Place(lowFirst ? low : high);
+    Place(lowFirst ? high : low);
+    Step(b.First);
+    if (b.Count >= 2) {
+        intervals_.push_back((b.Last - b.First) / (b.Count - 1));  // the bucket's usual step
+    }
+    last_ = b.Last;
+    count_ += b.Count;
 }
 
 ChartData ChartReducer::Finish() {
@@ -191,17 +242,18 @@ ChartData ChartReducer::Finish() {
     std::vector<Point>* segment = nullptr;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
-        if (!c.Used) {
-            continue;
+        if (c.Used) {
+            if (!segment) {
+                segment = &data.Segments.emplace_back();
+            }
+            const bool lowFirst = c.Low.T <= c.High.T;
+            segment->push_back(lowFirst ? c.Low : c.High);
+            if (c.Low.T != c.High.T) {
+                segment->push_back(lowFirst ? c.High : c.Low);
+            }
         }
-        if (!segment) {
-            segment = &data.Segments.emplace_back();
-        }
-        const bool lowFirst = c.Low.T <= c.High.T;
-        segment->push_back(lowFirst ? c.Low : c.High);
-        if (c.Low.T != c.High.T) {
-            segment->push_back(lowFirst ? c.High : c.Low);
-        }
+        // The column of the reading before a gap may hold no point of its own when the
+        // reading came in a bucket whose extremes lie in the column before.
         if (breaks.count(i)) {
             segment = nullptr;
         }

@@ -4,6 +4,7 @@
 // (gaps), and a period reduced to what a chart of a given width can show.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,17 @@ std::string TodayHeaderText(const DayStats& stats);
 // "Сегодня: −3.2…+1.4 °C, ↑ +0.8 °C/ч" (third line of the tray tooltip).
 std::string TodayTipText(const DayStats& stats);
 
+// Ten minutes of readings in brief, enough for any chart whose pixel columns are wider.
+inline constexpr LocalSeconds kBucketSeconds = 600;
+struct Bucket {
+    Point Low, High;  // the lowest and highest reading, the earlier one of equals
+    LocalSeconds First = 0, Last = 0;
+    std::uint32_t Count = 0;
+
+    void Merge(const Bucket& other);
+    void Add(const Point& p) { Merge({p, p, p.T, p.T, 1}); }
+};
+
 // A period reduced to a chart `columns` pixels wide: the readings of each column give
 // its lowest and highest point (in their time order), so the line keeps every peak;
 // a gap splits the line where it spans at least one column border.
@@ -67,10 +79,14 @@ struct ChartData {
 
 class ChartReducer {
 public:
-    ChartReducer(LocalSeconds from, LocalSeconds to, int columns);
+    // offset: added to every value (the user's correction).
+    ChartReducer(LocalSeconds from, LocalSeconds to, int columns, double offset = 0);
     // Readings in time order, each within [from, to].
     void Add(LocalSeconds t, double v);
+    // Or buckets in time order (for columns wider than a bucket).
+    void AddBucket(const Bucket& bucket);
     ChartData Finish();
+    LocalSeconds ColumnSeconds() const;
 
 private:
     struct Column {
@@ -78,12 +94,16 @@ private:
         bool Used = false;
     };
     std::size_t ColumnOf(LocalSeconds t) const;
+    void Place(const Point& p);
+    void Step(LocalSeconds next);
 
     LocalSeconds from_, span_;
+    double offset_;
     std::vector<Column> columns_;
     std::vector<LocalSeconds> intervals_;
     std::vector<std::pair<LocalSeconds, LocalSeconds>> candidates_;  // intervals > kMinGap
-    std::optional<Point> last_, min_, max_;
+    std::optional<LocalSeconds> last_;
+    std::optional<Point> min_, max_;
     std::size_t count_ = 0;
 };
 

@@ -24,22 +24,50 @@ bool HistoryRecorder::Record(const Reading& reading, LocalSeconds now) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back({reading, now});
-        KeepRecent({reading.Measured, reading.Value}, now);
+        Keep({reading.Measured, reading.Value}, now);
     }
     wake_.notify_one();
     return true;
 }
 
-void HistoryRecorder::KeepRecent(const Point& p, LocalSeconds now) {
+namespace {
+
+LocalSeconds BucketOf(LocalSeconds t) {
+    return t - ((t % kBucketSeconds) + kBucketSeconds) % kBucketSeconds;
+}
+
+}  // namespace
+
+void HistoryRecorder::Keep(const Point& p, LocalSeconds now) {
+    buckets_[BucketOf(p.T)].Add(p);
+    while (!buckets_.empty() && buckets_.begin()->first < now - kSummarySeconds) {
+        buckets_.erase(buckets_.begin());
+    }
+    InsertRecent(p);
+    while (!recent_.empty() && recent_.front().T < now - kRecentSeconds) {
+        recent_.pop_front();
+    }
+}
+
+void HistoryRecorder::InsertRecent(const Point& p) {
     // Usually the newest; a reading from the server's past goes to its place.
     const auto at = std::upper_bound(recent_.begin(), recent_.end(), p.T,
                                      [](LocalSeconds t, const Point& q) { return t < q.T; });
     if (at == recent_.begin() || (at - 1)->T != p.T) {
         recent_.insert(at, p);
     }
-    while (!recent_.empty() && recent_.front().T < now - kRecentSeconds) {
-        recent_.pop_front();
+}
+
+bool HistoryRecorder::FeedChart(LocalSeconds from, LocalSeconds to, ChartReducer& reducer) const {
+    std::lock_guard lock(mutex_);
+    if (!summaryReady_) {
+        return false;
     }
+    for (auto it = buckets_.lower_bound(BucketOf(from)); it != buckets_.end() && it->first <= to;
+         ++it) {
+        reducer.AddBucket(it->second);
+    }
+    return true;
 }
 
 std::vector<Point> HistoryRecorder::Recent() const {
@@ -96,18 +124,33 @@ void HistoryRecorder::Write(const Job& job) {
 }
 
 void HistoryRecorder::Run(LocalSeconds now) {
-    // What the history already holds of the last day, for today's figures.
+    // What the history already holds of the last year, in buckets, and of the last day
+    // reading by reading, for today's figures.
     if (EnsureOpen()) {
         try {
-            std::vector<Point> loaded;
-            store_->Scan(now - kRecentSeconds, now, false,
-                         [&loaded](LocalSeconds t, double v, std::string_view) {
-                             loaded.push_back({t, v});
+            std::map<LocalSeconds, Bucket> buckets;
+            std::vector<Point> recent;
+            store_->Scan(now - kSummarySeconds, now, false,
+                         [&](LocalSeconds t, double v, std::string_view) {
+                             const LocalSeconds key = BucketOf(t);
+                             auto at = buckets.empty() || std::prev(buckets.end())->first != key
+                                           ? buckets.emplace_hint(buckets.end(), key, Bucket{})
+                                           : std::prev(buckets.end());
+                             at->second.Add({t, v});
+                             if (t >= now - kRecentSeconds) {
+                                 recent.push_back({t, v});
+                             }
                          });
             std::lock_guard lock(mutex_);
-            for (const Point& p : loaded) {
-                KeepRecent(p, now);
+            // Readings recorded while the file was read join what was read.
+            for (const auto& [key, bucket] : buckets_) {
+                buckets[key].Merge(bucket);
             }
+            buckets_ = std::move(buckets);
+            for (const Point& p : recent) {
+                InsertRecent(p);
+            }
+            summaryReady_ = true;
         } catch (const HistoryError& error) {
             Fail(error);
         }

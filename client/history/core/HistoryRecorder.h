@@ -3,11 +3,13 @@
 // history file that is slow, locked, read-only, damaged or on a full disk never holds
 // up the poll cycle: the user-interface thread only queues the reading. The recorder
 // also keeps the readings of the last day and a bit in memory for today's figures, and
-// removes readings older than the retention at most once a day.
+// the last year in ten-minute buckets, so a long chart needs no pass over half a million
+// rows; it removes readings older than the retention at most once a day.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,8 @@ inline constexpr LocalSeconds kRetentionSeconds = 400 * kSecondsPerDay;
 inline constexpr LocalSeconds kPruneSpacingSeconds = kSecondsPerDay;
 // Readings kept in memory: today and the hour before midnight, for the trend.
 inline constexpr LocalSeconds kRecentSeconds = kSecondsPerDay + 2 * 3600;
+// Ten-minute buckets kept in memory for the long charts: the longest period and a day.
+inline constexpr LocalSeconds kSummarySeconds = 366 * kSecondsPerDay;
 
 class HistoryRecorder {
 public:
@@ -42,6 +46,9 @@ public:
     bool Record(const Reading& reading, LocalSeconds now);
     // The readings of the last kRecentSeconds known so far, in time order.
     std::vector<Point> Recent() const;
+    // Feeds the buckets of [from, to] to the reducer; false while the history is still
+    // being read at start (or could not be read).
+    bool FeedChart(LocalSeconds from, LocalSeconds to, ChartReducer& reducer) const;
     // What went wrong with the last operation on the history, if it failed.
     struct Fault {
         HistoryFault Kind;
@@ -60,7 +67,9 @@ private:
     bool EnsureOpen();
     void Write(const Job& job);
     void Fail(const HistoryError& error);
-    void KeepRecent(const Point& p, LocalSeconds now);
+    // Under the mutex: a reading into the buckets and the recent readings.
+    void Keep(const Point& p, LocalSeconds now);
+    void InsertRecent(const Point& p);
 
     Opener open_;
     std::unique_ptr<HistoryStore> store_;     // recorder thread only
@@ -73,6 +82,8 @@ private:
     bool busy_ = false;
     bool stop_ = false;
     std::deque<Point> recent_;
+    std::map<LocalSeconds, Bucket> buckets_;  // by bucket start
+    bool summaryReady_ = false;
     std::optional<Fault> fault_;
     std::thread thread_;
 };

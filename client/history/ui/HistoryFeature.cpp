@@ -124,6 +124,9 @@ void HistoryFeature::ShowWindow() {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
                                                             kReaderBusyTimeoutMs);
             },
+            [this](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                return recorder_->FeedChart(from, to, reducer);
+            },
             [this] { return recorder_->LastFault(); },
             [this] { return Today(); },
             [this] { return ToLocalSeconds(clock_.Now()); },

@@ -214,16 +214,16 @@ void frmHistory::LoadPeriod(int period) {
     from_ = to_ - kChartPeriodDays[static_cast<std::size_t>(period)] * kSecondsPerDay + 1;
     // One column per pixel of the plot; at least a few hundred before the window is laid out.
     const int columns = std::max(400, chartView_->width() - 80);
-    ChartReducer reducer(from_, to_, columns);
+    ChartReducer reducer(from_, to_, columns, correction_);
     readFault_.reset();
+    const bool fromBuckets = reducer.ColumnSeconds() >= kBucketSeconds && sources_.summary &&
+                             sources_.summary(from_, to_, reducer);
     try {
-        const auto store = sources_.open();
-        const double correction = correction_;
+        const auto store = fromBuckets ? nullptr : sources_.open();
         if (store) {
-            store->Scan(from_, to_, false,
-                        [&reducer, correction](LocalSeconds t, double v, std::string_view) {
-                            reducer.Add(t, v + correction);
-                        });
+            store->Scan(from_, to_, false, [&reducer](LocalSeconds t, double v, std::string_view) {
+                reducer.Add(t, v);
+            });
         }
     } catch (const HistoryError& error) {
         readFault_ = Q(DescribeFault(error.Fault()));

@@ -34,6 +34,9 @@ public:
         // A read-only view of the history, nothing when none was recorded yet; throws
         // HistoryError.
         std::function<std::unique_ptr<HistoryStore>()> open;
+        // The long periods from the recorder's buckets (raw values); false when they are not
+        // at hand, and the history file is read instead.
+        std::function<bool(LocalSeconds from, LocalSeconds to, ChartReducer& reducer)> summary;
         // The recorder's last fault, if its last write failed.
         std::function<std::optional<HistoryRecorder::Fault>()> recorderFault;
         // Today's figures (shown values) and the current time.

@@ -2,6 +2,9 @@
 // fixtures of readings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "client/history/core/HistoryMath.h"
 
 namespace norvela::testing {
@@ -130,6 +133,45 @@ TEST(HistoryMath, ChartBreaksTheLineWhereNoDataCame) {
             sizes.push_back(s.size());
         }
         EXPECT_EQ(sizes, c.segmentSizes) << c.what;
+    }
+}
+
+TEST(HistoryMath, ChartFromTenMinuteBucketsMatchesTheReadings) {
+    // A week of readings every minute with a wave, one spike and a two-hour hole.
+    std::vector<Point> readings;
+    const LocalSeconds from = kMidnight - 7 * kDay + 1, to = kMidnight;
+    for (LocalSeconds t = from + 59; t <= to; t += 60) {
+        if (t < kMidnight - 3 * kDay || t > kMidnight - 3 * kDay + 7200) {
+            readings.push_back({t, std::round(50 * std::sin(static_cast<double>(t) / 9000)) / 10});
+        }
+    }
+    readings[5000].V = 9.0;
+    std::map<LocalSeconds, Bucket> buckets;
+    for (const Point& p : readings) {
+        buckets[p.T - p.T % kBucketSeconds].Add(p);
+    }
+    ChartReducer fromReadings(from, to, 800, 0.5), fromBuckets(from, to, 800, 0.5);
+    for (const Point& p : readings) {
+        fromReadings.Add(p.T, p.V);
+    }
+    for (const auto& [start, bucket] : buckets) {
+        fromBuckets.AddBucket(bucket);
+    }
+    const ChartData a = fromReadings.Finish(), b = fromBuckets.Finish();
+    EXPECT_EQ(a.Min, b.Min);
+    EXPECT_EQ(b.Max, (Point{readings[5000].T, 9.5}));
+    EXPECT_EQ(a.Max, b.Max);
+    EXPECT_EQ(a.Count, b.Count);
+    // The period's figures are exact; a bucket that straddles two pixel columns may move a
+    // point of the line by a column.
+    ASSERT_EQ(a.Segments.size(), 2u);
+    ASSERT_EQ(b.Segments.size(), a.Segments.size());
+    const auto column = static_cast<double>(fromReadings.ColumnSeconds());
+    for (std::size_t i = 0; i < a.Segments.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(a.Segments[i].front().T),
+                    static_cast<double>(b.Segments[i].front().T), column);
+        EXPECT_NEAR(static_cast<double>(a.Segments[i].back().T),
+                    static_cast<double>(b.Segments[i].back().T), column);
     }
 }
 

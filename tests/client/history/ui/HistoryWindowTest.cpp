@@ -41,10 +41,20 @@ protected:
         }
     }
     frmHistory& Open(HistoryOptions options = {}) {
+        recorder = std::make_unique<HistoryRecorder>(
+            [this] {
+                return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
+                                                            50);
+            },
+            kNow);
+        recorder->Flush();  // the buckets are read
         frmHistory::Sources sources{
             [this]() -> std::unique_ptr<HistoryStore> {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
                                                             50);
+            },
+            [this](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                return recorder->FeedChart(from, to, reducer);
             },
             [this] { return fault; },
             [] {
@@ -79,6 +89,7 @@ protected:
     QTemporaryDir dir;
     std::string path;
     std::optional<HistoryRecorder::Fault> fault;
+    std::unique_ptr<HistoryRecorder> recorder;
     std::unique_ptr<frmHistory> window;
 };
 
@@ -116,9 +127,11 @@ TEST_F(HistoryWindowTest, DrawsEachRunWithoutGapsAsItsOwnLineAndMarksTheExtremes
               QStringLiteral("Сегодня: мин −2.0 °C в 11:00, макс +1.5 °C в 10:00, ↑ +0.5 °C/ч"));
     EXPECT_TRUE(w.lblStatus->isHidden());
 
-    w.LoadPeriod(1);  // 7 days: yesterday's reading is in
+    w.LoadPeriod(1);  // 7 days, from the recorder's buckets: yesterday's reading is in
     EXPECT_EQ(w.Data().Count, readings.size());
     EXPECT_EQ(w.Data().Max, (Point{kNow - 86400 - 60, 50.5}));
+    EXPECT_EQ(w.Data().Min, (Point{kNow - 6 * 3600 + 29 * 60, -6.75}));
+    EXPECT_EQ(Lines().size(), 2u);
 }
 
 TEST_F(HistoryWindowTest, ExportsTheShownPeriodAsCsv) {
