@@ -242,7 +242,10 @@ void frmHistory::DrawChart(LocalSeconds from, LocalSeconds to) {
     }
     const QColor text = chart->legend()->labelColor();
     auto* x = new QDateTimeAxis;
-    x->setFormat(period_ == 0 ? QStringLiteral("HH:mm") : QStringLiteral("dd.MM"));
+    // A year's axis starts and ends on the same day and month.
+    x->setFormat(period_ == 0   ? QStringLiteral("HH:mm")
+                 : period_ == 3 ? QStringLiteral("dd.MM.yy")
+                                : QStringLiteral("dd.MM"));
     x->setRange(WallClock(from), WallClock(to));
     x->setTickCount(7);
     auto* y = new QValueAxis;
