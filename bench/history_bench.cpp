@@ -7,7 +7,8 @@
 // client starts). Printed, each the median of several runs after a warm-up, as
 // wall-clock and CPU time (the CPU time is the steadier figure on a busy machine):
 //   file     the rows of the period read from the file and reduced (for comparison)
-//   window   the whole window: reduction, chart, first paint
+//   window   the whole window: reduction, chart, first paint ("first": the very first
+//            window of the process, which also sets up the chart module and fonts)
 //   start    the recorder's read of the last year at start-up (not on the UI thread)
 // Usage: norvela_history_bench (offscreen by default).
 
@@ -42,9 +43,12 @@ double CpuMs() {
 // Median wall-clock and CPU milliseconds of a body, after one run that warms up.
 struct Figures {
     double wall, cpu;
+    double first;  // wall-clock time of the warm-up run
 };
 Figures Median(const std::function<void()>& body) {
+    const auto warmUp = Clock::now();
     body();
+    const double first = std::chrono::duration<double, std::milli>(Clock::now() - warmUp).count();
     std::vector<double> walls, cpus;
     for (int i = 0; i < kRuns; ++i) {
         const auto start = Clock::now();
@@ -55,7 +59,7 @@ Figures Median(const std::function<void()>& body) {
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());
-    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2], first};
 }
 
 }  // namespace
@@ -67,9 +71,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const LocalSeconds now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
-    std::printf("%-5s %7s  %-17s %-17s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
+    std::printf("%-5s %7s  %-17s %-26s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
                 "start (ms)");
-    std::printf("%-5s %7s  %-17s %-17s %-17s\n", "", "", "wall    cpu", "wall    cpu",
+    std::printf("%-5s %7s  %-17s %-26s %-17s\n", "", "", "wall    cpu", "wall    cpu  first",
                 "wall    cpu");
     for (const auto& [days, period] : {std::pair{1, 0}, std::pair{30, 2}, std::pair{365, 3}}) {
         const std::string path =
@@ -117,8 +121,9 @@ int main(int argc, char** argv) {
             w.show();
             w.grab();  // the first paint, chart included
         });
-        std::printf("%-5d %7zu  %6.1f %6.1f    %6.1f %6.1f    %6.1f %6.1f\n", days, rows, file.wall,
-                    file.cpu, window.wall, window.cpu, start.wall, start.cpu);
+        std::printf("%-5d %7zu  %6.1f %6.1f    %6.1f %6.1f %6.1f    %6.1f %6.1f\n", days, rows,
+                    file.wall, file.cpu, window.wall, window.cpu, window.first, start.wall,
+                    start.cpu);
     }
     return 0;
 }
