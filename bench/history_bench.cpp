@@ -7,12 +7,13 @@
 // client starts). Printed, each the median of several runs after a warm-up, as
 // wall-clock and CPU time (the CPU time is the steadier figure on a busy machine):
 //   file     the rows of the period read from the file and reduced (for comparison)
-//   window   the whole window: reduction, chart, first paint ("first": the very first
-//            window of the process, which also sets up the chart module and fonts)
+//   window   the whole window: reduction, chart, first paint ("first": the first history
+//            window of the process, which also sets up the chart module)
 //   start    the recorder's read of the last year at start-up (not on the UI thread)
 // Usage: norvela_history_bench (offscreen by default).
 
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // As in the client, a window with text is up before the history window opens.
+    QLabel mainWindow(QStringLiteral("-10.5 °C 13.12.2026 в 01:42"));
+    mainWindow.show();
+    mainWindow.grab();
     QTemporaryDir dir;
     const LocalSeconds now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
