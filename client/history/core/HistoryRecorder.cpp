@@ -1,6 +1,7 @@
 #include "client/history/core/HistoryRecorder.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace norvela {
 
@@ -100,6 +101,10 @@ bool HistoryRecorder::EnsureOpen() {
     } catch (const HistoryError& error) {
         Fail(error);
         return false;
+    } catch (const std::exception& error) {
+        // Nothing may leave the recorder's thread; the window shows the fault.
+        Fail(HistoryError(HistoryFault::Other, error.what()));
+        return false;
     }
 }
 
@@ -120,6 +125,8 @@ void HistoryRecorder::Write(const Job& job) {
         if (error.Fault() == HistoryFault::Corrupt) {
             store_.reset();  // opened afresh next time, in case the file was replaced
         }
+    } catch (const std::exception& error) {
+        Fail(HistoryError(HistoryFault::Other, error.what()));
     }
 }
 
@@ -153,6 +160,8 @@ void HistoryRecorder::Run(LocalSeconds now) {
             summaryReady_ = true;
         } catch (const HistoryError& error) {
             Fail(error);
+        } catch (const std::exception& error) {
+            Fail(HistoryError(HistoryFault::Other, error.what()));
         }
     }
     std::unique_lock lock(mutex_);
