@@ -40,6 +40,13 @@ void TrayIcon::TrayTipChange(const QString& tip, int id) {
     }
 }
 
+void TrayIcon::ShowMessage(const QString& title, const QString& text) {
+    lastBalloon_ = title + QLatin1Char('\n') + text;
+    if (icon_ && added_) {
+        icon_->showMessage(title, text, QSystemTrayIcon::Warning);
+    }
+}
+
 void TrayIcon::TrayMouseEvent(int message) {
     lastMessage_ = message;
     if (busy_) {

@@ -39,12 +39,15 @@ public:
     void TrayIconChange(const QIcon& icon, int id = 1);
     // The tooltip; lines are separated by CR LF.
     void TrayTipChange(const QString& tip, int id = 1);
+    // A message balloon at the icon (a desktop notification where the desktop has them).
+    void ShowMessage(const QString& title, const QString& text);
     // One mouse message on the icon.
     void TrayMouseEvent(int message);
 
     bool IsAdded() const { return added_; }
     QString ToolTip() const { return tip_; }
     int LastMessage() const { return lastMessage_; }
+    QString LastBalloon() const { return lastBalloon_; }
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
@@ -52,6 +55,7 @@ private:
     // Made by the first add, so a desktop without a notification area never needs one.
     std::unique_ptr<QSystemTrayIcon> icon_;
     QString tip_;
+    QString lastBalloon_;  // title and text of the last balloon, joined by a line break
     Actions actions_;
     bool added_ = false;
     bool busy_ = false;
