@@ -17,6 +17,7 @@
 #include "client/settings/core/SettingsLoad.h"
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
+#include "client/ui/FitText.h"
 #include "client/ui/QtColors.h"
 #include "client/ui/SkipTaskbar.h"
 #include "client/ui/frmWinTemper.h"
@@ -53,6 +54,23 @@ QFont DesignFont(QFont::StyleHint kind, double points, bool bold = true) {
     return font;
 }
 
+// The desktop's sans-serif is wider than the face the boxes of the temperature, the date
+// and the time were sized for; a narrower cut of it comes close to the design widths, and
+// FitLabelFont takes care of the rest.
+QFont NarrowFont(double points, QFont::Stretch stretch) {
+    QFont font = DesignFont(QFont::SansSerif, points);
+    font.setStretch(stretch);
+    return font;
+}
+
+// A label for texts from outside (the server, the settings file): shown as they are,
+// never read as markup.
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 void SetBack(QWidget* widget, Color color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
@@ -73,7 +91,9 @@ frmMain::frmMain(const Platform& platform)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
-      platform_(platform) {
+      platform_(platform),
+      temperFont_(NarrowFont(18, QFont::Condensed)),
+      dateFont_(NarrowFont(9.75, QFont::SemiCondensed)) {
     InitClientResources();
     setObjectName(QStringLiteral("frmMain"));
     BuildControls();
@@ -110,15 +130,11 @@ void frmMain::BuildControls() {
     fram0->setFont(DesignFont(QFont::SansSerif, 8.25, false));
 
     auto dateBox = [this](const QString& text, double left, double width, const QString& tip) {
-        auto* label = new QLabel(text, fram0);
+        auto* label = PlainLabel(text, fram0);
         label->setGeometry(Px(left), Px(240), Px(width), Px(285));
         label->setAlignment(Qt::AlignCenter);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        // The desktop's sans-serif is wider than the face these boxes were sized for; a
-        // slightly condensed cut keeps a full date inside its box.
-        QFont font = DesignFont(QFont::SansSerif, 9.75);
-        font.setStretch(QFont::SemiCondensed);
-        label->setFont(font);
+        label->setFont(dateFont_);
         label->setToolTip(tip);
         return label;
     };
@@ -129,11 +145,11 @@ void frmMain::BuildControls() {
 
     fram1 = new QGroupBox(fram0);
     fram1->setGeometry(Px(120), Px(540), Px(1875), Px(735));
-    lblTemper = new QLabel(QStringLiteral("-34.6 °C"), fram1);
+    lblTemper = PlainLabel(QStringLiteral("-34.6 °C"), fram1);
     lblTemper->setGeometry(Px(180), Px(180), Px(1485), Px(465));
     lblTemper->setAlignment(Qt::AlignCenter);
     lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblTemper->setFont(DesignFont(QFont::SansSerif, 18));
+    lblTemper->setFont(temperFont_);
     lblTemper->setToolTip(QStringLiteral("Это температура"));
 
     // The credit line and its shadow one pixel lower right.
@@ -168,7 +184,7 @@ void frmMain::BuildControls() {
     }
 
     winTemper_ = std::make_unique<frmWinTemper>();
-    winTemper_->lblTemper->setFont(lblTemper->font());
+    winTemper_->lblTemper->setFont(temperFont_);
     KeepOutOfTaskbar(this);
     KeepOutOfTaskbar(winTemper_.get());
     winTemper_->lblTemper->installEventFilter(this);
@@ -297,6 +313,16 @@ void frmMain::FitTemperatureWidth() {
     const int w = TemperatureLabelWidthPx(state_.TmprFrmt);
     lblTemper->setGeometry((fram1->width() - w) / 2, lblTemper->y(), w, lblTemper->height());
     winTemper_->SetTemperatureWidth(w);
+    FitTexts();
+}
+
+void frmMain::FitTexts() {
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        FitLabelFont(label, temperFont_);
+    }
+    for (QLabel* label : {lblDate, lblTime}) {
+        FitLabelFont(label, dateFont_);
+    }
 }
 
 void frmMain::PrepareFormatMenu() {
@@ -490,6 +516,7 @@ void frmMain::SetIndicatorColor(Color color) {
 void frmMain::ShowMeasurementTexts(const std::string& date, const std::string& time) {
     lblDate->setText(Q(date));
     lblTime->setText(Q(time));
+    FitTexts();
 }
 
 void frmMain::ShowTemperature(const TemperatureDisplay& display) {
@@ -497,6 +524,7 @@ void frmMain::ShowTemperature(const TemperatureDisplay& display) {
         label->setText(Q(display.Text));
         SetFore(label, display.TextColor);
     }
+    FitTexts();
     tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
     winTemper_->lblTemper->setToolTip(Q(display.CompactTip));
 }
@@ -506,6 +534,7 @@ void frmMain::ShowAge(const std::string& text, Color color) {
         label->setText(Q(text));
         SetFore(label, color);
     }
+    FitTexts();
 }
 
 }  // namespace norvela

@@ -119,6 +119,8 @@ private:
 
     void BuildControls();
     void BuildMenu();
+    // Every text that must be read whole in a size that fits its box.
+    void FitTexts();
     void HideMinimised();
     static void KeepPlacement(QWidget* window, QPoint place);
     QWidget* CurrentWindow();
@@ -126,6 +128,8 @@ private:
     double Twips(int pixels) const;
 
     Platform platform_;
+    const QFont temperFont_;  // design face of both temperature labels
+    const QFont dateFont_;    // design face of the date and time boxes
     ClientState state_;
     std::optional<ClientCore> core_;
     std::unique_ptr<frmWinTemper> winTemper_;

@@ -1,5 +1,6 @@
 // The client's windows on the offscreen platform, over a fake socket, clock and timers:
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,6 +128,56 @@ TEST_F(ClientWindowsTest, FormatChoiceSetsWidthsTextAndStoredFormat) {
         EXPECT_EQ(m.lblTemper->x(), (m.fram1->width() - c.width) / 2);
         EXPECT_EQ(m.lblTemper->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(store.ReadSetting("Settings", "TmprFrmt", ""), std::to_string(c.format));
+    }
+}
+
+// The whole text, sign and unit included, lies inside the label: its advance and its ink,
+// centred in the content rectangle. Run at 96 DPI and again at 144 DPI.
+::testing::AssertionResult TextFits(const QLabel* label) {
+    const QFontMetricsF metrics(label->font());
+    const QString text = label->text();
+    const QRect room = label->contentsRect();
+    const double advance = metrics.horizontalAdvance(text);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double left = (room.width() - advance) / 2;
+    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
+    if (advance <= room.width() && left + ink.left() >= 0 && left + ink.right() <= room.width() &&
+        baseline + ink.top() >= 0 && baseline + ink.bottom() <= room.height()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << '"' << text.toStdString() << "\" needs " << advance << " (ink " << ink.left() << ".."
+           << ink.right() << ") x " << ink.height() << " in " << room.width() << " x "
+           << room.height() << " at " << label->font().pointSizeF() << " pt";
+}
+
+TEST_F(ClientWindowsTest, TemperatureTextFitsItsLabelInEveryFormatAndView) {
+    frmMain& m = Load();
+    for (const double t : {-99.96, -99.9, -19.46, -0.04, 0.0, 9.9, 99.9, -100.0, -188.8, 188.8}) {
+        for (int format = 0; format < 10; ++format) {
+            m.State().Temper = t;
+            m.ChooseFormat(format);
+            for (const QLabel* label : {m.lblTemper, Win().lblTemper}) {
+                EXPECT_TRUE(TextFits(label)) << "format " << format;
+                EXPECT_GE(label->font().pointSizeF(), 9.0) << label->text().toStdString();
+            }
+        }
+    }
+    // Two digits in the whole-degree formats keep the design size.
+    m.State().Temper = -19.4;
+    m.ChooseFormat(6);
+    EXPECT_DOUBLE_EQ(m.lblTemper->font().pointSizeF(), 18.0);
+    EXPECT_DOUBLE_EQ(Win().lblTemper->font().pointSizeF(), 18.0);
+}
+
+TEST_F(ClientWindowsTest, TextsFromOutsideAreShownAsTheyAre) {
+    store.WriteSetting("Settings", "Date", "<b>1</b>");
+    store.WriteSetting("Settings", "Time", "<i>2");
+    frmMain& m = Load();
+    for (const QLabel* label : {m.lblDate, m.lblTime}) {
+        // Markup would hide the tags; the text is drawn letter for letter.
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_TRUE(TextFits(label));
     }
 }
 
