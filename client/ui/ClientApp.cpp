@@ -18,6 +18,7 @@
 #include "client/settings/ui/QtSettingsStore.h"
 #include "client/ui/QtTimerFactory.h"
 #include "client/ui/frmMain.h"
+#include "common/ui/SkipTaskbar.h"
 
 namespace norvela {
 
@@ -75,6 +76,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);  // honours the scheme colours of every control
     }
+    KeepWindowsOutOfTaskbar();
 
     QtSettingsStore store;
     QtTimerFactory timers;
@@ -90,7 +92,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         timers,
         build.buildTag,
         build.rebindOnError,
-        QSystemTrayIcon::isSystemTrayAvailable(),
+        [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         [](const QString& title, const QString& text) {
             QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
         },

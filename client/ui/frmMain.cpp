@@ -19,7 +19,7 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/FitText.h"
 #include "client/ui/QtColors.h"
-#include "client/ui/SkipTaskbar.h"
+#include "client/ui/WindowPlace.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
 
@@ -36,7 +36,6 @@ namespace {
 constexpr int kViewDx = 12;
 constexpr int kViewDy = 71;
 constexpr int kTrayIconId = 1;
-constexpr int kPlacementCheckMs = 300;
 
 const QString kShowCaption = QStringLiteral("Показать");
 const QString kHideCaption = QStringLiteral("Скрыть");
@@ -185,8 +184,8 @@ void frmMain::BuildControls() {
 
     winTemper_ = std::make_unique<frmWinTemper>();
     winTemper_->lblTemper->setFont(temperFont_);
-    KeepOutOfTaskbar(this);
-    KeepOutOfTaskbar(winTemper_.get());
+    mainPlace_ = new WindowPlace(this);
+    winPlace_ = new WindowPlace(winTemper_.get());
     winTemper_->lblTemper->installEventFilter(this);
     winTemper_->installEventFilter(this);
 }
@@ -227,7 +226,7 @@ bool frmMain::Load() {
     ReadStartupSettings(state_, platform_.store,
                         platform_.launcher.FileExists(core_->Version().NoticeProgramPath()));
     ShowMeasurementTexts(state_.DateText, state_.TimeText);
-    if (!platform_.trayAvailable) {
+    if (!TrayAvailable()) {
         state_.Visible = 1;  // without a notification area a hidden window could not come back
     }
     FitTemperatureWidth();
@@ -237,10 +236,8 @@ bool frmMain::Load() {
         ApplySchemeToMain(state_.Schemes[static_cast<std::size_t>(state_.DefCScheme)]);
     }
     // 19, 20.
-    QWidget* window = CurrentWindow();
-    window->move(Px(state_.Left), Px(state_.Top));
+    PlaceOf(CurrentWindow()).Set({Px(state_.Left), Px(state_.Top)});
     SetViewMode(state_.FormView, true);
-    KeepPlacement(window, window->pos());
     // 21: the provider; a first run asks for it before anything is sent.
     if (ReadProvider(state_, platform_.store)) {
         state_.NumIP = ProviderFromLocalIP(platform_.socket.LocalIP());
@@ -263,10 +260,9 @@ bool frmMain::Load() {
         core_->Stop();
         return false;
     }
-    // 23, 24: the tray icon.
-    if (platform_.trayAvailable) {
-        tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
-    }
+    // 23, 24: the tray icon, also when there is no notification area yet: it shows up as
+    // soon as one appears, and again after the panel that holds it restarts.
+    tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
     // 25, 26.
     core_->StartPolling();
     ReadFormTrans(state_, platform_.store);
@@ -280,29 +276,25 @@ void frmMain::Shutdown() {
     }
     shutDown_ = true;
     tray_->TrayIconSet(0, QIcon(), QString(), kTrayIconId);
-    const QWidget* window = CurrentWindow();
-    SaveOnShutdown(state_, platform_.store, Twips(window->y()), Twips(window->x()));
+    const QPoint place = PlaceOf(CurrentWindow()).Get();
+    SaveOnShutdown(state_, platform_.store, Twips(place.y()), Twips(place.x()));
     core_->Stop();
     winTemper_->hide();
     hide();
     emit finished();
 }
 
-void frmMain::KeepPlacement(QWidget* window, QPoint place) {
-    // Before a window is mapped its frame is unknown, and window managers differ in
-    // where they put the frame for the position asked; so the stored place is asked for
-    // again once the window manager has framed the window, else the window would creep
-    // by its frame at every start.
-    QTimer::singleShot(kPlacementCheckMs, window, [window, place] {
-        if (window->isVisible() && window->pos() != place) {
-            window->move(place);
-        }
-    });
-}
-
 void frmMain::closeEvent(QCloseEvent* event) {
     Shutdown();
     event->accept();
+}
+
+bool frmMain::TrayAvailable() const {
+    return platform_.trayAvailable && platform_.trayAvailable();
+}
+
+WindowPlace& frmMain::PlaceOf(const QWidget* window) {
+    return window == this ? *mainPlace_ : *winPlace_;
 }
 
 QWidget* frmMain::CurrentWindow() {
@@ -350,7 +342,7 @@ void frmMain::SetViewMode(int view, bool keepPositions) {
     frmWinTemper& win = *winTemper_;
     if (view == 0) {
         if (!keepPositions) {
-            move(win.x() - lblTemper->x() - kViewDx, win.y() - kViewDy);
+            mainPlace_->Set(winPlace_->Get() - QPoint(lblTemper->x() + kViewDx, kViewDy));
         }
         if (state_.Visible == 1) {
             SetTopMost(this, true);
@@ -360,13 +352,12 @@ void frmMain::SetViewMode(int view, bool keepPositions) {
         win.hide();
     } else if (view == 1) {
         if (!keepPositions) {
-            win.move(x() + lblTemper->x() + kViewDx, y() + kViewDy);
+            winPlace_->Set(mainPlace_->Get() + QPoint(lblTemper->x() + kViewDx, kViewDy));
         }
         if (state_.Visible == 1) {
             SetTopMost(&win, true);
         } else {
-            SetTopMost(&win, false);
-            win.hide();
+            win.hide();  // keeps its stay-on-top hint: see mnuPopUpShow_Click
         }
         hide();
     } else {
@@ -391,10 +382,12 @@ void frmMain::mnuPopUpShow_Click() {
     } else if (state_.FormView == 1) {
         frmWinTemper& win = *winTemper_;
         if (win.isVisible()) {
-            if (!platform_.trayAvailable) {
+            if (!TrayAvailable()) {
                 return;  // nothing could show it again
             }
-            SetTopMost(&win, false);
+            // Hidden, the window is above nothing, so its stay-on-top hint stays: Qt makes
+            // a new native window at the next show whenever that hint has changed, which
+            // the window manager then places and frames anew.
             win.hide();
             state_.Visible = 0;
             mnuPopUpShow->setText(kShowCaption);
@@ -414,7 +407,7 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::HideMinimised() {
-    if (!platform_.trayAvailable) {
+    if (!TrayAvailable()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         return;  // without a notification area the window stays on screen
     }

@@ -20,8 +20,10 @@ protected:
     ClientWindowsTest() { store.WriteSetting("Settings", "NumIP", "1"); }
 
     frmMain& Load(bool trayAvailable = true) {
+        trayUp = trayAvailable;
         main = std::make_unique<frmMain>(frmMain::Platform{
-            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, trayAvailable,
+            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false,
+            [this] { return trayUp; },
             [this](const QString& title, const QString& text) {
                 messages.emplace_back(title, text);
             },
@@ -42,6 +44,7 @@ protected:
     std::vector<std::size_t> optionsShownWithCalls;
     std::unique_ptr<frmMain> main;
     bool loaded = false;
+    bool trayUp = true;  // the desktop has a notification area
 };
 
 TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
@@ -94,12 +97,12 @@ TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
         messages.clear();
         socket.bindFailure = SocketFailure(c.number, "Address in use");
         store.ClearWrites();
-        main = std::make_unique<frmMain>(
-            frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvela, true, true,
-                              [this](const QString& title, const QString& text) {
-                                  messages.emplace_back(title, text);
-                              },
-                              nullptr});
+        main = std::make_unique<frmMain>(frmMain::Platform{
+            socket, store, launcher, clock, timers, kBuildTagNorvela, true, [] { return true; },
+            [this](const QString& title, const QString& text) {
+                messages.emplace_back(title, text);
+            },
+            nullptr});
         EXPECT_FALSE(main->Load());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
@@ -283,6 +286,12 @@ TEST_F(ClientWindowsTest, WithoutTrayWindowsNeverHide) {
     m.SetViewMode(1, false);
     m.mnuPopUpShow_Click();
     EXPECT_TRUE(Win().isVisible());
+    // The icon was asked for all the same; once a notification area appears the window
+    // can hide, since the icon brings it back.
+    EXPECT_TRUE(m.Tray().IsAdded());
+    trayUp = true;
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(Win().isVisible());
 }
 
 TEST_F(ClientWindowsTest, TrayEventsAreDroppedWhileAnActionRuns) {
@@ -317,7 +326,10 @@ TEST_F(ClientWindowsTest, ReplyUpdatesLabelsAndTooltips) {
 TEST_F(ClientWindowsTest, ShutdownRemovesTrayIconAndWritesStateInOrder) {
     frmMain& m = Load();
     m.SetViewMode(1, false);
-    Win().move(300, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Win()));
+    QTest::qWait(0);
+    Win().move(300, 40);  // the user moves the window on screen
+    QTest::qWait(0);
     QSignalSpy finished(&m, &frmMain::finished);
     m.close();
     EXPECT_FALSE(m.Tray().IsAdded());
