@@ -2,8 +2,16 @@
 # Runs a command on a desktop of its own: a virtual X server (Xvfb, on a display number
 # it picks itself) with a window manager that has a task bar and a tray (icewm).
 # Exits 77, which the test suite counts as skipped, only when Xvfb is missing.
-#   desktop-session.sh COMMAND [ARGS...]
+#   desktop-session.sh [--no-tray] COMMAND [ARGS...]
+# --no-tray: the window manager without its task bar, so the desktop has no notification
+# area until the command makes one.
 set -euo pipefail
+
+tray=1
+if [ "${1:-}" = "--no-tray" ]; then
+  tray=0
+  shift
+fi
 
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "desktop-session: SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)" >&2
@@ -43,6 +51,7 @@ done
 
 # The window manager with its own settings, so the user's icewm settings play no part.
 mkdir -p "$work/icewm"
+[ "$tray" = 1 ] || echo "ShowTaskBar=0" >"$work/icewm/preferences"
 ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
 wm_pid=$!
 # Ready once it has announced itself on the root window.
