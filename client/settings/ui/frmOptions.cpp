@@ -82,11 +82,21 @@ QPushButton* ButtonBox(QWidget* parent, const QString& caption, const QString& t
     return button;
 }
 
+// A scheme's colours for the enabled states; a disabled control keeps the background and
+// shows its text halfway to it, greyed out as controls are.
 void SetColors(QWidget* w, Color back, Color fore, QPalette::ColorRole backRole,
                QPalette::ColorRole foreRole) {
     QPalette palette = w->palette();
-    palette.setColor(backRole, ToQColor(back));
-    palette.setColor(foreRole, ToQColor(fore));
+    const QColor b = ToQColor(back);
+    const QColor f = ToQColor(fore);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, backRole, b);
+        palette.setColor(group, foreRole, f);
+    }
+    palette.setColor(QPalette::Disabled, backRole, b);
+    palette.setColor(QPalette::Disabled, foreRole,
+                     QColor((f.red() + b.red()) / 2, (f.green() + b.green()) / 2,
+                            (f.blue() + b.blue()) / 2));
     w->setPalette(palette);
 }
 

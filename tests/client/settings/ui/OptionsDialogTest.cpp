@@ -302,6 +302,45 @@ TEST_F(OptionsDialogTest, PaintsItselfInTheSchemeOfBothBuiltIns) {
     }
 }
 
+// Pixels of exactly `color` in the widget as drawn.
+int Ink(QWidget* w, const QColor& color) {
+    const QImage shot = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            n += shot.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(OptionsDialogTest, DisabledControlsLookDisabledInBothBuiltIns) {
+    frmOptions& d = OpenShown();
+    for (const int index : {0, 1}) {
+        d.cmbColor->setCurrentIndex(index);
+        emit d.cmbColor->activated(index);
+        // Unticking the age notice and choosing the classic icon disable these.
+        const std::vector<QWidget*> controls{d.chkIfNotUpdate, d.lbl[16],       d.lbl[17],
+                                             d.lblMsgPeriod,   d.chkTransparent, d.chkFontBold};
+        d.chkDiffTime->setChecked(true);
+        d.optIconTray[1]->click();
+        std::vector<int> enabledInk;
+        for (QWidget* w : controls) {
+            ASSERT_TRUE(w->isEnabled());
+            enabledInk.push_back(Ink(w, w->palette().color(w->foregroundRole())));
+        }
+        d.chkDiffTime->setChecked(false);
+        d.optIconTray[0]->click();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* w = controls[i];
+            ASSERT_FALSE(w->isEnabled());
+            const QColor text = w->palette().color(QPalette::Active, w->foregroundRole());
+            EXPECT_GT(enabledInk[i], 0) << index << ' ' << w->objectName().toStdString() << i;
+            EXPECT_EQ(Ink(w, text), 0) << index << " control " << i << " still in its text colour";
+        }
+    }
+}
+
 TEST(SelectColor, ChooserPreselectsKeepsCustomColoursAndCancelGivesTheInitialBack) {
     const auto answer = [](bool accept, QColor choose) {
         QTimer::singleShot(0, [=] {
