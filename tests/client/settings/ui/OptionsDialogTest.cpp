@@ -160,6 +160,27 @@ TEST_F(OptionsDialogTest, EnterConfirmsAndEscCancelsFromAnywhere) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+TEST_F(OptionsDialogTest, AnOpenDropDownListTakesEnterAndEsc) {
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        store = MemorySettingsStore();
+        frmOptions& d = OpenShown();
+        for (QComboBox* list : {d.cmbProv, d.cmbColor}) {
+            list->setFocus();
+            list->showPopup();
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key);  // the list in the pop-up
+            EXPECT_TRUE(d.isVisible()) << "key " << key;
+            EXPECT_TRUE(QTest::qWaitFor([] {
+                return QApplication::activePopupWidget() == nullptr;
+            })) << "the list closes, key "
+                << key;
+            EXPECT_TRUE(d.isVisible()) << "key " << key;
+        }
+        EXPECT_FALSE(store.Has("Settings", "NumIP"));
+        d.close();
+    }
+}
+
 TEST_F(OptionsDialogTest, ButtonBoxesActAndUncheckThemselves) {
     frmOptions& d = Open();
     d.AskText = [](auto, auto title, auto proposed) -> std::string {
@@ -320,7 +341,7 @@ TEST_F(OptionsDialogTest, DisabledControlsLookDisabledInBothBuiltIns) {
         d.cmbColor->setCurrentIndex(index);
         emit d.cmbColor->activated(index);
         // Unticking the age notice and choosing the classic icon disable these.
-        const std::vector<QWidget*> controls{d.chkIfNotUpdate, d.lbl[16],       d.lbl[17],
+        const std::vector<QWidget*> controls{d.chkIfNotUpdate, d.lbl[16],        d.lbl[17],
                                              d.lblMsgPeriod,   d.chkTransparent, d.chkFontBold};
         d.chkDiffTime->setChecked(true);
         d.optIconTray[1]->click();
