@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSessionManager>
@@ -17,6 +18,7 @@
 #include "client/settings/ui/OptionsDialog.h"
 #include "client/settings/ui/QtSettingsStore.h"
 #include "client/ui/QtTimerFactory.h"
+#include "client/ui/QtTranslations.h"
 #include "client/ui/frmMain.h"
 #include "common/ui/SkipTaskbar.h"
 
@@ -77,6 +79,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         QApplication::setStyle(fusion);  // honours the scheme colours of every control
     }
     KeepWindowsOutOfTaskbar();
+    LoadQtTranslations(QLocale());
 
     QtSettingsStore store;
     QtTimerFactory timers;
