@@ -17,6 +17,7 @@
 
 #include "client/settings/ui/OptionsDialog.h"
 #include "client/settings/ui/QtSettingsStore.h"
+#include "client/settings/ui/SelectColor.h"
 #include "client/ui/QtTimerFactory.h"
 #include "client/ui/QtTranslations.h"
 #include "client/ui/frmMain.h"
@@ -80,6 +81,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
     }
     KeepWindowsOutOfTaskbar();
     LoadQtTranslations(QLocale());
+    KeepCustomColorsInProcess();
 
     QtSettingsStore store;
     QtTimerFactory timers;

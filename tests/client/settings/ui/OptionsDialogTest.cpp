@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -396,6 +398,34 @@ TEST(SelectColor, ChooserPreselectsKeepsCustomColoursAndCancelGivesTheInitialBac
     answer(false, {});
     EXPECT_EQ(SelectColor(kSysButtonFace, &owner), kSysButtonFace);
     EXPECT_EQ(QColorDialog::customColor(5), QColor(Qt::red));
+}
+
+TEST(SelectColor, CustomColoursAreNeitherSavedNorReadBack) {
+    const QString qtSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/QtProject.conf");
+    QFile::remove(qtSettings);
+    // A process that sets a custom colour and ends, as a client does after using the chooser.
+    EXPECT_EXIT(
+        {
+            KeepCustomColorsInProcess();
+            QColorDialog::setCustomColor(3, Qt::red);
+            delete new QColorDialog;  // the chooser used and closed
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(qtSettings));
+    // Nor are colours saved by an earlier run read back.
+    QSettings earlier(qtSettings, QSettings::IniFormat);
+    earlier.setValue("Qt/customColors", QVariantList{QColor(Qt::green).rgb()});
+    earlier.sync();
+    EXPECT_EXIT(
+        {
+            KeepCustomColorsInProcess();
+            std::exit(QColorDialog::customColor(0) == QColor(Qt::green) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile::remove(qtSettings);
 }
 
 }  // namespace
