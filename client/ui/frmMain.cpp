@@ -83,6 +83,13 @@ void SetFore(QWidget* widget, Color color) {
     widget->setPalette(palette);
 }
 
+// The border of a temperature label keeps the scheme's temperature colour while its text
+// changes colour (the age notice), so it is drawn apart from the text.
+void SetBorderColor(QLabel* label, Color color) {
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid %1; }").arg(ToQColor(color).name()));
+}
+
 }  // namespace
 
 frmMain::frmMain(const Platform& platform)
@@ -495,6 +502,9 @@ void frmMain::ApplySchemeToMain(const ColorScheme& scheme) {
     }
     for (QLabel* label : {lblTemper, lblGrad, winTemper_->lblTemper}) {
         SetFore(label, scheme.CST);
+    }
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        SetBorderColor(label, scheme.CST);
     }
 }
 

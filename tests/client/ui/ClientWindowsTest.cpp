@@ -173,6 +173,21 @@ TEST_F(ClientWindowsTest, TemperatureTextFitsItsLabelInEveryFormatAndView) {
     EXPECT_DOUBLE_EQ(Win().lblTemper->font().pointSizeF(), 18.0);
 }
 
+TEST_F(ClientWindowsTest, AgeNoticeColoursTheTextButNotTheBorder) {
+    store.WriteSetting("Settings", "Date", "01.12.2026");  // days old: the notice shows
+    store.WriteSetting("Settings", "Time", "10:00");
+    frmMain& m = Load();
+    const QColor scheme = m.lblTemper->palette().color(QPalette::WindowText);
+    timers.Advance(15000);  // the notice period
+    ASSERT_NE(m.lblTemper->text().indexOf(':'), -1) << m.lblTemper->text().toStdString();
+    for (QLabel* label : {m.lblTemper, Win().lblTemper}) {
+        const QImage shot = label->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, shot.height() / 2), scheme) << "border";
+        EXPECT_NE(label->palette().color(QPalette::WindowText), scheme)
+            << "text in the notice colour";
+    }
+}
+
 TEST_F(ClientWindowsTest, TextsFromOutsideAreShownAsTheyAre) {
     store.WriteSetting("Settings", "Date", "<b>1</b>");
     store.WriteSetting("Settings", "Time", "<i>2");
