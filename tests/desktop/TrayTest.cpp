@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,37 +94,82 @@ private:
     xcb_window_t window_ = 0;
 };
 
-TEST(TrayTest, IconDocksWhenTheNotificationAreaStartsLateAndAfterItsRestart) {
-    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "run on a desktop without a tray";
+class TrayTest : public ::testing::Test {
+protected:
+    TrayTest() { store.WriteSetting("Settings", "NumIP", "3"); }
+    frmMain& Load() {
+        main = std::make_unique<frmMain>(
+            frmMain::Platform{socket,
+                              store,
+                              launcher,
+                              clock,
+                              timers,
+                              kBuildTagNorvela,
+                              true,
+                              [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                              {},
+                              {}});
+        EXPECT_TRUE(main->Load());
+        return *main;
+    }
+
     FakeClock clock;
     FakeTimerFactory timers{clock};
     FakeSocket socket;
     FakeLauncher launcher;
     MemorySettingsStore store;
-    store.WriteSetting("Settings", "NumIP", "3");
-    frmMain main(frmMain::Platform{socket,
-                                   store,
-                                   launcher,
-                                   clock,
-                                   timers,
-                                   kBuildTagNorvela,
-                                   true,
-                                   [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
-                                   {},
-                                   {}});
-    ASSERT_TRUE(main.Load());
+    std::unique_ptr<frmMain> main;
     StandInTray tray;
+};
+
+TEST_F(TrayTest, IconDocksWhenTheNotificationAreaStartsLateAndAfterItsRestart) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "run on a desktop without a tray";
+    frmMain& m = Load();
     tray.Start();
     EXPECT_TRUE(tray.DockRequested()) << "the notification area started after the client";
     EXPECT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
-    main.mnuPopUpShow_Click();  // the icon can bring the window back now
-    EXPECT_FALSE(main.isVisible());
+    m.mnuPopUpShow_Click();  // the icon can bring the window back now
+    EXPECT_FALSE(m.isVisible());
 
     tray.Stop();
     QTest::qWait(200);
     tray.Start();
     EXPECT_TRUE(tray.DockRequested()) << "the panel restarted";
-    main.Shutdown();
+    m.Shutdown();
+}
+
+TEST_F(TrayTest, RightButtonOpensTheMenuOnReleaseNotOnPress) {
+    tray.Start();
+    frmMain& m = Load();
+    ASSERT_TRUE(tray.DockRequested());
+    QWidget* icon = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->inherits("QSystemTrayIconSys")) {
+                icon = w;
+            }
+        }
+        return icon != nullptr;
+    }));
+    const char* openedOn = "never";
+    const char* phase = "press";
+    const auto watchForMenu = [&] {
+        QTimer::singleShot(300, [&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                openedOn = phase;
+                menu->close();
+            }
+        });
+    };
+    watchForMenu();
+    QTest::mousePress(icon, Qt::RightButton);
+    QTest::qWait(400);
+    phase = "release";
+    watchForMenu();
+    QTest::mouseRelease(icon, Qt::RightButton);
+    QTest::qWait(400);
+    EXPECT_STREQ(openedOn, "release");
+    m.Shutdown();
 }
 
 }  // namespace

@@ -1,9 +1,42 @@
 #include "client/tray/ui/TrayIcon.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
-    : QObject(parent), actions_(std::move(actions)) {}
+    : QObject(parent), actions_(std::move(actions)) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick) ||
+        !watched->inherits("QSystemTrayIconSys") || !added_) {
+        return false;
+    }
+    // Qt would report a right press as the context request; the menu opens on the
+    // release instead, as the icon's messages say.
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    int message = 0;
+    if (button == Qt::LeftButton) {
+        message = type == QEvent::MouseButtonPress     ? kLeftButtonDown
+                  : type == QEvent::MouseButtonRelease ? kLeftButtonUp
+                                                       : kLeftDoubleClick;
+    } else if (button == Qt::RightButton) {
+        message = type == QEvent::MouseButtonRelease ? kRightButtonUp : kRightButtonDown;
+    } else if (button == Qt::MiddleButton && type == QEvent::MouseButtonPress) {
+        message = kMiddleButtonDown;
+    }
+    if (message != 0) {
+        TrayMouseEvent(message);
+    }
+    return true;
+}
 
 void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int id) {
     if (flag == -1) {

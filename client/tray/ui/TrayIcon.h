@@ -46,6 +46,11 @@ public:
     QString ToolTip() const { return tip_; }
     int LastMessage() const { return lastMessage_; }
 
+protected:
+    // Mouse buttons on the icon where the tray hands it to the program as a small window
+    // of its own (X11): press and release are told apart there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 
