@@ -18,6 +18,7 @@
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/FitText.h"
+#include "client/ui/PlainText.h"
 #include "client/ui/QtColors.h"
 #include "client/ui/WindowPlace.h"
 #include "client/ui/frmWinTemper.h"
@@ -529,7 +530,7 @@ void frmMain::ShowTemperature(const TemperatureDisplay& display) {
     }
     FitTexts();
     tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
-    winTemper_->lblTemper->setToolTip(Q(display.CompactTip));
+    winTemper_->lblTemper->setToolTip(PlainToolTip(Q(display.CompactTip)));
 }
 
 void frmMain::ShowAge(const std::string& text, Color color) {

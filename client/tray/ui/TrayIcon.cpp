@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+#include "client/ui/PlainText.h"
+
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
@@ -69,7 +71,7 @@ void TrayIcon::TrayTipChange(const QString& tip, int id) {
     tip_ = tip;
     tip_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (icon_) {
-        icon_->setToolTip(tip_);
+        icon_->setToolTip(PlainToolTip(tip_));
     }
 }
 

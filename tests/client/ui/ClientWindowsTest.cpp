@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "client/tray/ui/TrayIcon.h"
@@ -189,14 +190,27 @@ TEST_F(ClientWindowsTest, AgeNoticeColoursTheTextButNotTheBorder) {
 }
 
 TEST_F(ClientWindowsTest, TextsFromOutsideAreShownAsTheyAre) {
-    store.WriteSetting("Settings", "Date", "<b>1</b>");
-    store.WriteSetting("Settings", "Time", "<i>2");
     frmMain& m = Load();
+    // Texts that look like markup, as the state may hold them; any reply from the server
+    // shows the state's date and time, and every refresh the compact window's tool tip.
+    m.State().DateText = "<b>1</b>";
+    m.State().TimeText = "<i>2";
+    socket.Deliver("112", socket.RemoteHostIP());
+    m.RefreshTemperature();
     for (const QLabel* label : {m.lblDate, m.lblTime}) {
         // Markup would hide the tags; the text is drawn letter for letter.
         EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()));
         EXPECT_TRUE(TextFits(label));
     }
+    EXPECT_EQ(m.lblDate->text(), "<b>1</b>");
+    const QString tip = Win().lblTemper->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) {
+        shown.setHtml(tip);
+    } else {
+        shown.setPlainText(tip);
+    }
+    EXPECT_EQ(shown.toPlainText(), "<b>1</b> в <i>2");
 }
 
 TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
