@@ -184,8 +184,13 @@ TEST_F(ClientWindowsTest, AgeNoticeColoursTheTextButNotTheBorder) {
     for (QLabel* label : {m.lblTemper, Win().lblTemper}) {
         const QImage shot = label->grab().toImage();
         EXPECT_EQ(shot.pixelColor(0, shot.height() / 2), scheme) << "border";
-        EXPECT_NE(label->palette().color(QPalette::WindowText), scheme)
-            << "text in the notice colour";
+        const QColor notice = label->palette().color(QPalette::WindowText);
+        EXPECT_NE(notice, scheme);
+        int noticeInk = 0;
+        for (int x = 1; x < shot.width() - 1; ++x) {
+            noticeInk += shot.pixelColor(x, shot.height() / 2) == notice ? 1 : 0;
+        }
+        EXPECT_GT(noticeInk, 0) << "text in the notice colour";
     }
 }
 
