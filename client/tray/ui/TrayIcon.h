@@ -41,12 +41,20 @@ public:
     void TrayIconChange(const QIcon& icon, int id = 1);
     // The tooltip; lines are separated by CR LF.
     void TrayTipChange(const QString& tip, int id = 1);
+    // A message balloon at the icon (a desktop notification where the desktop has them).
+    void ShowMessage(const QString& title, const QString& text);
     // One mouse message on the icon.
     void TrayMouseEvent(int message);
 
     bool IsAdded() const { return added_; }
     QString ToolTip() const { return tip_; }
     int LastMessage() const { return mouse_.LastMessage(); }
+    QString LastBalloon() const { return lastBalloon_; }
+
+protected:
+    // Mouse buttons on the icon where the tray hands it to the program as a small window
+    // of its own (X11): press and release are told apart there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
@@ -54,6 +62,7 @@ private:
     // Made by the first add, so a desktop without a notification area never needs one.
     std::unique_ptr<QSystemTrayIcon> icon_;
     QString tip_;
+    QString lastBalloon_;  // title and text of the last balloon, joined by a line break
     TrayMouse mouse_;
     bool added_ = false;
     int id_ = 0;
