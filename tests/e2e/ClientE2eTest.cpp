@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <random>
 
@@ -26,6 +27,12 @@ struct Build {
 
 void PrintTo(const Build& build, std::ostream* os) {
     *os << build.name;
+}
+
+// A temperature as the client stores it: with the decimal separator of the user's locale,
+// which this test shares with the client it starts.
+QString Real(QString text) {
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 QByteArray Bytes(std::string_view s) {
@@ -118,7 +125,7 @@ TEST_P(ClientE2e, StoresADataReplyThenAsksForTheVersion) {
     server.Reply(Expect(server, PollRequest()), "21.12.2023 14:05 -7.3");
 
     const Datagram versionRequest = Expect(server, "v", 3s);
-    EXPECT_TRUE(WaitForSetting("Temper", "-7.3")) << sandbox_.IniBytes().toStdString();
+    EXPECT_TRUE(WaitForSetting("Temper", Real("-7.3"))) << sandbox_.IniBytes().toStdString();
     const auto settings = sandbox_.ReadSettings();
     EXPECT_EQ(settings.at("Date"), "21.12.2023");
     EXPECT_EQ(settings.at("Time"), "14:05");
@@ -161,7 +168,7 @@ TEST_P(ClientE2e, TriesTheSecondAddressAfterTwoSeconds) {
     EXPECT_EQ(second.port, first.port);  // the same client socket
 
     server.Reply(second, "05.06.2023 07:08 15.5");
-    EXPECT_TRUE(WaitForSetting("Temper", "15.5"));
+    EXPECT_TRUE(WaitForSetting("Temper", Real("15.5")));
 }
 
 TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
@@ -170,7 +177,7 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
     StartClient("127.0.0.14");
     const Datagram poll = Expect(server, PollRequest());
     server.Reply(poll, "01.02.2023 03:04 5.6");
-    ASSERT_TRUE(WaitForSetting("Temper", "5.6"));
+    ASSERT_TRUE(WaitForSetting("Temper", Real("5.6")));
     const QByteArray before = sandbox_.IniBytes();
 
     // Replies of the shapes the client ignores.
@@ -209,7 +216,7 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
     EXPECT_TRUE(WaitFor(
         [&] {
             server.Reply(poll, "02.02.2023 04:05 6.7");
-            return sandbox_.ReadSettings()["Temper"] == "6.7";
+            return sandbox_.ReadSettings()["Temper"] == Real("6.7");
         },
         3s));
 }
@@ -219,7 +226,7 @@ TEST_P(ClientE2e, SigtermWritesTheWindowStateAndTheLastMeasurement) {
     Listen(server, "127.0.0.15");
     StartClient("127.0.0.15");
     server.Reply(Expect(server, PollRequest()), "03.03.2023 10:11 -1.2");
-    ASSERT_TRUE(WaitForSetting("Temper", "-1.2"));
+    ASSERT_TRUE(WaitForSetting("Temper", Real("-1.2")));
 
     // Take the keys out of the file: only the shutdown can bring them back.
     sandbox_.WriteSettings({{"NumIP", "3"}, {"InetIP", "127.0.0.15"}});
@@ -233,7 +240,7 @@ TEST_P(ClientE2e, SigtermWritesTheWindowStateAndTheLastMeasurement) {
     EXPECT_EQ(settings.at("FormView"), "0");
     EXPECT_EQ(settings.at("Date"), "03.03.2023");
     EXPECT_EQ(settings.at("Time"), "10:11");
-    EXPECT_EQ(settings.at("Temper"), "-1.2");
+    EXPECT_EQ(settings.at("Temper"), Real("-1.2"));
 }
 
 // The real pair: temper-server with a fixed value and the client.
@@ -243,7 +250,7 @@ TEST_P(ClientE2e, ShowsTheMeasurementOfTemperServer) {
     ASSERT_TRUE(server.WaitForStdout("listening on", 5s)) << server.Stderr().toStdString();
     StartClient("127.0.0.16");
 
-    ASSERT_TRUE(WaitForSetting("Temper", "-12.5", 5s)) << sandbox_.IniBytes().toStdString();
+    ASSERT_TRUE(WaitForSetting("Temper", Real("-12.5"), 5s)) << sandbox_.IniBytes().toStdString();
     const QString date = sandbox_.ReadSettings()["Date"];
     const QDate today = QDate::currentDate();
     EXPECT_TRUE(date == today.toString("dd.MM.yyyy") ||

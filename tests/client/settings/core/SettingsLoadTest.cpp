@@ -123,9 +123,12 @@ TEST_F(SettingsLoadTest, VerChkIsOffWhenTheNoticeProgramIsMissing) {
 }
 
 TEST_F(SettingsLoadTest, ZeroEmptyOrNonNumericTimeOutGivesSixtySeconds) {
-    for (const char* text : {"0", "", "abc", "-30", "99999999999"}) {
+    // A fraction that underflows a double is any text too: it reads as 0.
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    for (const std::string& text : {std::string("0"), std::string(""), std::string("abc"),
+                                    std::string("-30"), std::string("99999999999"), tiny}) {
         Set("TimeOut", text);
-        Load();
+        EXPECT_NO_THROW(Load()) << text;
         EXPECT_EQ(state.TimeOut, 60) << text;
     }
 }
