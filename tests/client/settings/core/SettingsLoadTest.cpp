@@ -5,6 +5,7 @@
 #include "client/core/AgeFormat.h"
 #include "client/core/ClientState.h"
 #include "client/settings/core/BuiltInSchemes.h"
+#include "client/settings/core/KeyTable.h"
 #include "client/settings/core/TextForms.h"
 
 namespace norvela {
@@ -130,6 +131,37 @@ TEST_F(SettingsLoadTest, ZeroEmptyOrNonNumericTimeOutGivesSixtySeconds) {
         Set("TimeOut", text);
         EXPECT_NO_THROW(Load()) << text;
         EXPECT_EQ(state.TimeOut, 60) << text;
+    }
+}
+
+TEST_F(SettingsLoadTest, NoStoredTextEndsTheStart) {
+    const std::string digits(400, '9');
+    const std::string nasty[] = {
+        "0." + std::string(400, '0') + "1",
+        digits,
+        "-" + digits + ".5",
+        "1e400",
+        "-1e-400",
+        "nan",
+        "inf",
+        "-",
+        ".",
+        ",",
+        "+",
+        "1+",
+        "+1+2",
+        "0x10",
+        std::string(1, '\0'),
+    };
+    for (const std::string& text : nasty) {
+        store = MemorySettingsStore();
+        Set("CSchemeCount", "3", "Color");
+        for (const KeyInfo& key : AllKeys()) {
+            if (key.Name != "CSchemeCount") {
+                Set(std::string(key.Name) + (key.Indexed ? "2" : ""), text, key.Section);
+            }
+        }
+        EXPECT_NO_THROW(Load()) << text;
     }
 }
 
