@@ -220,6 +220,25 @@ TEST_F(SettingsLoadTest, UnusableValuesFallBackToTheKeyDefault) {
     EXPECT_EQ(state.DefCScheme, 0);
 }
 
+TEST_F(SettingsLoadTest, PositionsAndTemperaturesOutOfRangeFallBackToTheDefault) {
+    // key, stored text, value read (Top/Left default 1000, Temper default -34.6)
+    const std::tuple<const char*, const char*, double> cases[] = {
+        {"Top", "1e300", 1000},       {"Top", "-1e300", 1000},    {"Top", "491505", 491505},
+        {"Left", "-491505", -491505}, {"Left", "491506", 1000},   {"Left", "-3e9", 1000},
+        {"Temper", "1e20", -34.6},    {"Temper", "-1e20", -34.6}, {"Temper", "-273.15", -273.15},
+        {"Temper", "-273.2", -34.6},  {"Temper", "999.9", 999.9}, {"Temper", "1000", -34.6},
+    };
+    for (const auto& [key, text, value] : cases) {
+        store = MemorySettingsStore();
+        Set(key, text);
+        Load();
+        const double read = std::string_view(key) == "Top"    ? state.Top
+                            : std::string_view(key) == "Left" ? state.Left
+                                                              : state.Temper;
+        EXPECT_DOUBLE_EQ(read, value) << key << "=" << text;
+    }
+}
+
 TEST_F(SettingsLoadTest, AValidDateKeepsItsTextWhenOnlyTheTimeIsBad) {
     Set("Date", "01.02.2013");
     Set("Time", "25:00");
