@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QNetworkInterface>
 
+#include <csignal>
 #include <random>
 
 #include "client/core/Exchange.h"
@@ -33,6 +35,32 @@ void PrintTo(const Build& build, std::ostream* os) {
 // which this test shares with the client it starts.
 QString Real(QString text) {
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// No interface but loopback is up: a first run, which picks a provider of private
+// addresses, cannot reach another machine even if it went on to poll.
+bool OnlyLoopback() {
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsUp) &&
+            !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program has installed its own SIGTERM handler.
+bool CatchesSigterm(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        }
+    }
+    return false;
 }
 
 QByteArray Bytes(std::string_view s) {
@@ -241,6 +269,42 @@ TEST_P(ClientE2e, SigtermWritesTheWindowStateAndTheLastMeasurement) {
     EXPECT_EQ(settings.at("Date"), "03.03.2023");
     EXPECT_EQ(settings.at("Time"), "10:11");
     EXPECT_EQ(settings.at("Temper"), Real("-1.2"));
+}
+
+// A first run waits in the options dialog; SIGTERM ends it there at once, the same
+// orderly way as later: window state and measurement written, the dialog's values not.
+TEST_P(ClientE2e, SigtermDuringTheFirstRunDialogEndsInOrder) {
+    if (!OnlyLoopback()) {
+        GTEST_SKIP() << "a first run needs a network namespace with only loopback";
+    }
+    sandbox_.WriteSettings({{"InetIP", "127.0.0.17"}});  // no NumIP: the first run
+    client_.Start(clientPath_, {}, sandbox_.Environment());
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(client_.Pid()); }, 5s));
+    EXPECT_FALSE(client_.WaitForExit(300ms).has_value());  // waits for the user
+
+    client_.Terminate();
+    EXPECT_EQ(client_.WaitForExit(3s), 0) << client_.Stderr().toStdString();
+    const auto settings = sandbox_.ReadSettings();
+    for (const char* key : {"FormView", "Visible", "Top", "Left", "Date", "Time", "Temper"}) {
+        EXPECT_TRUE(settings.contains(key)) << key << "\n" << sandbox_.IniBytes().toStdString();
+    }
+    EXPECT_FALSE(settings.contains("NumIP")) << sandbox_.IniBytes().toStdString();
+}
+
+// The first-run provider guess reads the machine's interfaces, not its host name: a host
+// name that does not resolve leaves the client waiting in the options dialog.
+TEST_P(ClientE2e, FirstRunWithAHostNameThatDoesNotResolve) {
+    if (!OnlyLoopback() || QProcess::execute("unshare", {"-u", "true"}) != 0) {
+        GTEST_SKIP() << "needs a network namespace with only loopback and unshare -u";
+    }
+    sandbox_.WriteSettings({{"InetIP", "127.0.0.18"}});
+    client_.Start(
+        "unshare",
+        {"-u", "sh", "-c", "hostname norvela-nowhere.invalid && exec \"$0\"", clientPath_},
+        sandbox_.Environment());
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(client_.Pid()); }, 5s));
+    client_.Terminate();  // handled only once the start-up waits in the dialog
+    EXPECT_EQ(client_.WaitForExit(3s), 0) << client_.Stderr().toStdString();
 }
 
 // The real pair: temper-server with a fixed value and the client.

@@ -1,5 +1,6 @@
 // The client's windows on the offscreen platform, over a fake socket, clock and timers:
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +80,37 @@ TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     EXPECT_EQ(optionsShownWithCalls.size(), 2u);
 }
 
+TEST_F(ClientWindowsTest, FirstRunGuessSurvivesALocalAddressThatCannotBeRead) {
+    store.DeleteSettingsSection("Settings");
+    socket.localIPFailure = SocketFailure(11001, "Host not found");
+    frmMain& m = Load();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(optionsShownWithCalls.size(), 1u);
+    EXPECT_EQ(m.State().NumIP, 0);  // anything but 192.x and 10.0.x: "Телеос-1"
+}
+
+// A termination signal or log-out while the start-up waits in a modal window.
+TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
+    store.DeleteSettingsSection("Settings");
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, true,
+                          nullptr, [this](frmMain& m) {
+                              QDialog dialog(&m);
+                              QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
+                              dialog.exec();
+                          }});
+    QSignalSpy finished(main.get(), &frmMain::finished);
+    EXPECT_FALSE(main->Load());
+    EXPECT_FALSE(main->StartFailed());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(socket.calls.empty());  // never bound, nothing sent
+    EXPECT_TRUE(socket.sent.empty());
+    EXPECT_EQ(store.ReadSetting("Settings", "FormView", ""), "0");
+    EXPECT_EQ(store.ReadSetting("Settings", "NumIP", "absent"), "absent");
+    main->EndNow();  // a second signal
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
     struct Case {
         int number;
@@ -97,9 +129,11 @@ TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
             frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvela, true, true,
                               [this](const QString& title, const QString& text) {
                                   messages.emplace_back(title, text);
+                                  main->Shutdown();  // a signal while the message is shown
                               },
                               nullptr});
         EXPECT_FALSE(main->Load());
+        EXPECT_TRUE(main->StartFailed());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
         EXPECT_EQ(messages[0].second, QString::fromUtf8(c.text));
