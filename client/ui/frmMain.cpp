@@ -499,7 +499,9 @@ void frmMain::ApplySchemeToMain(const ColorScheme& scheme) {
 }
 
 void frmMain::SetIndicatorTip(const std::string& tip) {
-    picInd->setToolTip(Q(tip));
+    // A settings file that cannot be read or written shows as a line of its own.
+    const std::string problem = platform_.store.Problem();
+    picInd->setToolTip(Q(problem.empty() ? tip : tip + "\n" + problem));
 }
 
 void frmMain::SetIndicatorColor(Color color) {

@@ -68,6 +68,12 @@ TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
     EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
 }
 
+TEST_F(ClientWindowsTest, ASettingsFileProblemIsALineOfTheActivityTooltip) {
+    store.problem = "Настройки не сохраняются: не записывается файл /x/Temper.ini";
+    frmMain& m = Load();
+    EXPECT_EQ(m.picInd->toolTip(), QString::fromStdString("Out=1 - In=0\n" + store.problem));
+}
+
 TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     store.DeleteSettingsSection("Settings");
     frmMain& m = Load();
