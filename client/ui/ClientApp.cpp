@@ -109,14 +109,16 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         QCoreApplication::quit();
     });
     // Log-out, a termination signal and any other end of the event loop all run the same
-    // orderly shutdown: state written, tray icon removed.
+    // orderly shutdown: state written, tray icon removed. Signals and log-out may come
+    // before the event loop runs, while the start-up waits in a modal window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
-                     [&main](QSessionManager&) { main.Shutdown(); });
+                     [&main](QSessionManager&) { main.EndNow(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] { main.Shutdown(); });
-    WatchTerminationSignals(&main, [&main] { main.Shutdown(); });
+    WatchTerminationSignals(&main, [&main] { main.EndNow(); });
 
     if (!main.Load()) {
-        return 1;  // the bind failed: end at once, nothing saved
+        // The bind failed (nothing saved), or the program was ended during the start-up.
+        return main.StartFailed() ? 1 : 0;
     }
     return QApplication::exec();
 }

@@ -251,7 +251,13 @@ bool frmMain::Load() {
     SetViewMode(state_.FormView, true);
     // 21: the provider; a first run asks for it before anything is sent.
     if (ReadProvider(state_, platform_.store)) {
-        state_.NumIP = ProviderFromLocalIP(platform_.socket.LocalIP());
+        // The guess never ends the program: without a local address it takes provider 0.
+        std::string localIP;
+        try {
+            localIP = platform_.socket.LocalIP();
+        } catch (const std::exception&) {
+        }
+        state_.NumIP = ProviderFromLocalIP(localIP);
         if (platform_.showOptions) {
             platform_.showOptions(*this);
         }
@@ -263,12 +269,15 @@ bool frmMain::Load() {
     try {
         core_->BindSocket();
     } catch (const SocketFailure& failure) {
+        // Ends without saving anything, also when a signal or log-out comes while the
+        // message is on screen.
+        shutDown_ = true;
+        startFailed_ = true;
+        core_->Stop();
         const BindFailureMessage message = BindFailureText(failure.Number(), failure.what());
         if (platform_.showCriticalMessage) {
             platform_.showCriticalMessage(Q(message.Title), Q(message.Text));
         }
-        shutDown_ = true;  // ends without saving anything
-        core_->Stop();
         return false;
     }
     // 23, 24: the tray icon, also when there is no notification area yet: it shows up as
@@ -301,6 +310,16 @@ void frmMain::Shutdown() {
     winTemper_->hide();
     hide();
     emit finished();
+}
+
+void frmMain::EndNow() {
+    Shutdown();
+    // A start-up waiting in a modal window goes on once it is hidden, and ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isModal() && window->isVisible()) {
+            window->hide();
+        }
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
@@ -528,7 +547,9 @@ void frmMain::ApplySchemeToMain(const ColorScheme& scheme) {
 }
 
 void frmMain::SetIndicatorTip(const std::string& tip) {
-    picInd->setToolTip(Q(tip));
+    // A settings file that cannot be read or written shows as a line of its own.
+    const std::string problem = platform_.store.Problem();
+    picInd->setToolTip(Q(problem.empty() ? tip : tip + "\n" + problem));
 }
 
 void frmMain::SetIndicatorColor(Color color) {

@@ -54,9 +54,15 @@ public:
     // The start-up sequence. False when the program must end at once (bind failure, or
     // shut down while the first-run dialog was open).
     bool Load();
+    // The start-up failed (the bind): the program ends with nothing saved.
+    bool StartFailed() const { return startFailed_; }
     // QueryUnload and Unload: removes the tray icon, writes the window state and the last
     // measurement, stops every timer and socket event, then emits finished(). Runs once.
     void Shutdown();
+    // A termination signal or log-out: Shutdown, also before the event loop runs (the
+    // first-run dialog, the bind-failure message: their modal windows are closed, so the
+    // start-up goes on and ends). Any number of times.
+    void EndNow();
 
     // Public methods of the main window.
     void Opros() { core_->Opros(); }
@@ -147,6 +153,7 @@ private:
     WindowPlace* winPlace_ = nullptr;
     QIcon programIcon_;
     bool shutDown_ = false;
+    bool startFailed_ = false;
     std::optional<std::pair<QWidget*, QPoint>> dragFrom_;  // window and where a button went down
 };
 

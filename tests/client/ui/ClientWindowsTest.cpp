@@ -1,6 +1,7 @@
 // The client's windows on the offscreen platform, over a fake socket, clock and timers:
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
 #include <QFontMetricsF>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -72,6 +73,12 @@ TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
     EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
 }
 
+TEST_F(ClientWindowsTest, ASettingsFileProblemIsALineOfTheActivityTooltip) {
+    store.problem = "Настройки не сохраняются: не записывается файл /x/Temper.ini";
+    frmMain& m = Load();
+    EXPECT_EQ(m.picInd->toolTip(), QString::fromStdString("Out=1 - In=0\n" + store.problem));
+}
+
 TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     store.DeleteSettingsSection("Settings");
     frmMain& m = Load();
@@ -82,6 +89,37 @@ TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     m.mnuOptions_Click();
     EXPECT_FALSE(m.State().FirstRun);
     EXPECT_EQ(optionsShownWithCalls.size(), 2u);
+}
+
+TEST_F(ClientWindowsTest, FirstRunGuessSurvivesALocalAddressThatCannotBeRead) {
+    store.DeleteSettingsSection("Settings");
+    socket.localIPFailure = SocketFailure(11001, "Host not found");
+    frmMain& m = Load();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(optionsShownWithCalls.size(), 1u);
+    EXPECT_EQ(m.State().NumIP, 0);  // anything but 192.x and 10.0.x: "Телеос-1"
+}
+
+// A termination signal or log-out while the start-up waits in a modal window.
+TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
+    store.DeleteSettingsSection("Settings");
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, true,
+                          nullptr, [this](frmMain& m) {
+                              QDialog dialog(&m);
+                              QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
+                              dialog.exec();
+                          }});
+    QSignalSpy finished(main.get(), &frmMain::finished);
+    EXPECT_FALSE(main->Load());
+    EXPECT_FALSE(main->StartFailed());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(socket.calls.empty());  // never bound, nothing sent
+    EXPECT_TRUE(socket.sent.empty());
+    EXPECT_EQ(store.ReadSetting("Settings", "FormView", ""), "0");
+    EXPECT_EQ(store.ReadSetting("Settings", "NumIP", "absent"), "absent");
+    main->EndNow();  // a second signal
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
@@ -102,9 +140,11 @@ TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
             socket, store, launcher, clock, timers, kBuildTagNorvela, true, [] { return true; },
             [this](const QString& title, const QString& text) {
                 messages.emplace_back(title, text);
+                main->Shutdown();  // a signal while the message is shown
             },
             nullptr});
         EXPECT_FALSE(main->Load());
+        EXPECT_TRUE(main->StartFailed());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
         EXPECT_EQ(messages[0].second, QString::fromUtf8(c.text));
