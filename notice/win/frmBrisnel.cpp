@@ -119,6 +119,12 @@ RECT frmBrisnel::PixelRect(const TwipsRect& twips) const {
     return {left, top, left + Px(twips.width), top + Px(twips.height)};
 }
 
+const wchar_t* frmBrisnel::ToolTipAt(int x, int y) const {
+    const bool onText =
+        NoticeControlAt(x, y, twipsPerPixel_, textShown_, pointShown_) == NoticeControl::imgText;
+    return onText ? toolTipText_.c_str() : nullptr;
+}
+
 int frmBrisnel::GlyphAt(int place) const {
     return glyphs_[static_cast<std::size_t>(place)];
 }
@@ -315,9 +321,7 @@ LRESULT frmBrisnel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 POINT cursor{};
                 GetCursorPos(&cursor);
                 ScreenToClient(hwnd_, &cursor);
-                const bool onText = NoticeControlAt(cursor.x, cursor.y, twipsPerPixel_, textShown_,
-                                                    pointShown_) == NoticeControl::imgText;
-                info->lpszText = onText ? toolTipText_.data() : nullptr;
+                info->lpszText = const_cast<wchar_t*>(ToolTipAt(cursor.x, cursor.y));
                 return 0;
             }
             break;

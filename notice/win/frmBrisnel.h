@@ -49,6 +49,9 @@ public:
     const Picture& TextPicture() const { return imgText_; }
     const Picture& PointPicture() const { return imgTochka_; }
     int Px(int twips) const;
+    // The announcement's tool tip where the mouse is at client pixel (x, y); nullptr
+    // where the announcement is hidden or another control lies above it.
+    const wchar_t* ToolTipAt(int x, int y) const;
 
     // The client area as drawn, 0x00RRGGBB per pixel, rows from the top.
     std::vector<std::uint32_t> Render() const;

@@ -187,6 +187,18 @@ TEST(frmBrisnelWin, OnlyADoubleClickOnTheShownAnnouncementCloses) {
     EXPECT_FALSE(IsWindowVisible(w.Handle()));
 }
 
+TEST(frmBrisnelWin, ToolTipOnlyOnTheShownAnnouncement) {
+    frmBrisnel w({1, 0, 9});
+    EXPECT_EQ(w.ToolTipAt(190, 60), nullptr);
+    w.TimerTick(1);
+    w.TimerTick(1);  // the announcement shows
+    ASSERT_NE(w.ToolTipAt(190, 60), nullptr);
+    EXPECT_EQ(std::wstring(w.ToolTipAt(190, 60)),
+              L"Двойной щелчёк левой кнопкой мыши закроет сообщение");
+    EXPECT_EQ(w.ToolTipAt(120, 190), nullptr);  // a digit place lies above it
+    EXPECT_EQ(w.ToolTipAt(30, 265), nullptr);   // the line
+}
+
 TEST(frmBrisnelWin, CloseButtonUnloadsOnce) {
     frmBrisnel w({1, 0, 9});
     int unloaded = 0;
