@@ -12,6 +12,10 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest ninja-build wine64
   # The Windows installer (makensis) and the classic faces Brisnel's line is set in.
   nsis fonts-wine
+  # the demo without a display: a window manager with a tray, a screenshot
+  icewm imagemagick x11-utils
+  # building and checking the Debian package (scripts/check-package.sh)
+  dpkg-dev file lintian systemd man-db
 )
 
 missing=()

@@ -29,6 +29,9 @@ else
 fi
 echo "test: Linux suite took $((SECONDS - start)) s"
 
+# The Debian package: version, service unit (systemd-analyze verify) and lintian.
+bash scripts/check-package.sh
+
 # The Windows suite under wine (NORVELA_WINDOWS=0 skips it for a quick local run).
 if [ "${NORVELA_WINDOWS:-1}" = 0 ]; then
   echo "test: WARNING: Windows suite skipped (NORVELA_WINDOWS=0)" >&2
