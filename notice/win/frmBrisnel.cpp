@@ -181,6 +181,9 @@ void frmBrisnel::TimerTick(int index) {
 void frmBrisnel::AddToolTip() {
     // One tool over the announcement; its text is asked for when the tip is about to show,
     // and is empty where another control lies above the announcement.
+    // The tool-tip class comes from the common controls, which must be loaded first.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
     toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
