@@ -84,6 +84,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run-demo: no display; started Xvfb on $DISPLAY with icewm"
 fi
 
+# A week of the server's simulated curve in the demo's own history, so "История…" shows a
+# curve at once; what the client recorded in earlier demos is kept.
+export XDG_DATA_HOME="$config/data"
+"$BUILD_DIR/bin/temper-history-seed" "$XDG_DATA_HOME/Norvela/history.sqlite" 7
+
 # A bare X server comes without a runtime folder; give the client one.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$BUILD_DIR/demo-runtime"

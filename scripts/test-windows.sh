@@ -90,6 +90,10 @@ inside() {
   if ! "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null; then
     fail "wine cannot run programs here ($WINE, prefix $WINEPREFIX)"
   fi
+  # There is no window manager on the private display: wine is told so, else it waits
+  # for one at every window shown or hidden.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || fail "cannot write the wine prefix's registry"
   echo "test-windows: wine ready in $((SECONDS - start)) s (prefix $WINEPREFIX)"
 
   start=$SECONDS

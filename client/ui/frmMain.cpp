@@ -13,6 +13,7 @@
 #include "client/core/PollCycle.h"
 #include "client/core/Providers.h"
 #include "client/core/Version.h"
+#include "client/history/ui/HistoryFeature.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
 #include "client/tray/ui/TrayIcon.h"
@@ -190,6 +191,8 @@ void frmMain::BuildMenu() {
         mnuFormat[i] = frmt->addAction(QString(), this, [this, i] { ChooseFormat(i); });
         mnuFormat[i]->setCheckable(true);
     }
+    mnuHistory =
+        mnuPopUp->addAction(QStringLiteral("История…"), this, [this] { mnuHistory_Click(); });
     mnuOptions =
         mnuPopUp->addAction(QStringLiteral("Настройка"), this, [this] { mnuOptions_Click(); });
     mnuPopUpExit = mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { Shutdown(); });
@@ -251,6 +254,14 @@ bool frmMain::Load() {
     if (platform_.trayAvailable) {
         tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
     }
+    // The history of measurements, fed by every accepted data reply.
+    history_ = std::make_unique<HistoryFeature>(
+        state_, platform_.store, platform_.clock, platform_.timers, HistoryDatabasePath(),
+        HistoryFeature::Hooks{[this] { RefreshTemperature(); }, [this] { RefreshTrayIcon(); },
+                              [this](const QString& title, const QString& text) {
+                                  tray_->ShowMessage(title, text);
+                              }});
+    core_->DataReplyAccepted = [this](const std::string& from) { history_->DataReply(from); };
     // 25, 26.
     core_->StartPolling();
     ReadFormTrans(state_, platform_.store);
@@ -398,6 +409,12 @@ void frmMain::HideMinimised() {
     mnuPopUpShow->setText(kShowCaption);
 }
 
+void frmMain::mnuHistory_Click() {
+    if (history_) {
+        history_->ShowWindow();
+    }
+}
+
 void frmMain::mnuOptions_Click() {
     state_.FirstRun = false;
     if (platform_.showOptions) {
@@ -453,7 +470,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(TrayPicture(state_, programIcon_), kTrayIconId);
+        tray_->TrayIconChange(TrayPicture(state_, programIcon_, history_ && history_->TrayMuted()),
+                              kTrayIconId);
     }
 }
 
@@ -497,7 +515,8 @@ void frmMain::ShowTemperature(const TemperatureDisplay& display) {
         label->setText(Q(display.Text));
         SetFore(label, display.TextColor);
     }
-    tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
+    tray_->TrayTipChange(Q(display.TrayTip) + (history_ ? history_->TrayTipLine() : QString()),
+                         kTrayIconId);
     winTemper_->lblTemper->setToolTip(Q(display.CompactTip));
 }
 

@@ -23,6 +23,7 @@
 namespace norvela {
 
 class frmWinTemper;
+class HistoryFeature;
 class TrayIcon;
 
 class frmMain final : public QWidget, public OptionsHost, private ClientView {
@@ -66,6 +67,8 @@ public:
     void SaveTemper2Reg() { core_->SaveTemper2Reg(); }
     // "Настройка" in the menu.
     void mnuOptions_Click();
+    // "История…" in the menu.
+    void mnuHistory_Click();
 
     // OptionsHost.
     void RefreshTrayIcon() override;
@@ -81,6 +84,7 @@ public:
     ClientState& State() { return state_; }
     frmWinTemper& WinTemper() { return *winTemper_; }
     TrayIcon& Tray() { return *tray_; }
+    HistoryFeature* History() { return history_.get(); }
     QMenu& PopUp() { return *mnuPopUp; }
 
     // Controls (names of the design).
@@ -97,6 +101,7 @@ public:
     QAction* mnuPopUpShow;
     std::array<QAction*, 2> mnuVid{};
     std::array<QAction*, 10> mnuFormat{};
+    QAction* mnuHistory;
     QAction* mnuOptions;
     QAction* mnuPopUpExit;
 
@@ -130,6 +135,7 @@ private:
     std::optional<ClientCore> core_;
     std::unique_ptr<frmWinTemper> winTemper_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<HistoryFeature> history_;
     QIcon programIcon_;
     bool shutDown_ = false;
     std::optional<std::pair<QWidget*, QPoint>> dragFrom_;  // window and where a button went down

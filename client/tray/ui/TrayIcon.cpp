@@ -3,7 +3,7 @@
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
-    : QObject(parent), actions_(std::move(actions)) {}
+    : QObject(parent), mouse_({std::move(actions.showHide), std::move(actions.popUpMenu)}) {}
 
 void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int id) {
     if (flag == -1) {
@@ -40,18 +40,15 @@ void TrayIcon::TrayTipChange(const QString& tip, int id) {
     }
 }
 
+void TrayIcon::ShowMessage(const QString& title, const QString& text) {
+    lastBalloon_ = title + QLatin1Char('\n') + text;
+    if (icon_ && added_) {
+        icon_->showMessage(title, text, QSystemTrayIcon::Warning);
+    }
+}
+
 void TrayIcon::TrayMouseEvent(int message) {
-    lastMessage_ = message;
-    if (busy_) {
-        return;  // an action from the icon is still running (the menu is open)
-    }
-    busy_ = true;
-    if (message == kLeftButtonDown && actions_.showHide) {
-        actions_.showHide();
-    } else if (message == kRightButtonUp && actions_.popUpMenu) {
-        actions_.popUpMenu();
-    }
-    busy_ = false;
+    mouse_.TrayMouseEvent(message);
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

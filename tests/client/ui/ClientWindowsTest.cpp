@@ -142,13 +142,14 @@ TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
         EXPECT_EQ(m.mnuFormat[i]->isChecked(), i == 3);
     }
     const QList<QAction*> items = m.PopUp().actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0]->text(), "Скрыть");
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "Вид");
     EXPECT_EQ(items[3]->text(), "Формат");
-    EXPECT_EQ(items[4]->text(), "Настройка");
-    EXPECT_EQ(items[5]->text(), "E&xit");
+    EXPECT_EQ(items[4]->text(), "История…");
+    EXPECT_EQ(items[5]->text(), "Настройка");
+    EXPECT_EQ(items[6]->text(), "E&xit");
 }
 
 TEST_F(ClientWindowsTest, SwitchingViewsAndBackReturnsTheFullWindowExactly) {

@@ -120,9 +120,10 @@ TEST(KeyTable, EveryKeyOnceWithItsSectionFormAndDefault) {
     std::set<std::string_view> names;
     for (const KeyInfo& key : AllKeys()) {
         EXPECT_TRUE(names.insert(key.Name).second) << key.Name;
-        EXPECT_TRUE(key.Section == "Settings" || key.Section == "Color") << key.Name;
+        EXPECT_TRUE(key.Section == "Settings" || key.Section == "Color" || key.Section == "History")
+            << key.Name;
     }
-    EXPECT_EQ(names.size(), 41u);
+    EXPECT_EQ(names.size(), 48u);
     EXPECT_EQ(FindKey("TimeOut").Default, "60");
     EXPECT_EQ(FindKey("NumIP").Form, TextForm::LooseInteger);
     EXPECT_EQ(FindKey("TCorrect").Form, TextForm::Real);
