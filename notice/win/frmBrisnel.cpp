@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/core/LibToolMath.h"
+#include "common/win/LibTool.h"
 #include "common/win/WideText.h"
 #include "notice/win/BrisnelArt.h"
 
@@ -15,13 +16,6 @@ namespace {
 constexpr wchar_t kClassName[] = L"frmBrisnel";
 constexpr UINT_PTR kTimerId0 = 1;  // tmrTimer(0)
 constexpr UINT_PTR kTimerId1 = 2;  // tmrTimer(1)
-
-// Keeps the window above all windows that are not topmost (or releases it) and shows it,
-// without moving or activating it.
-void SetTopMost(HWND window, bool topMost) {
-    SetWindowPos(window, topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
 
 std::wstring ToUtf16(const std::u32string& text) {
     std::wstring result;
@@ -63,13 +57,10 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
             Picture::FromResource(instance, BRISNEL_ART_PIC0 + k);
     }
 
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    twipsPerPixel_ = TwipsPerPixelForDpi(dpi);
+    twipsPerPixel_ = ScreenTwipsPerPixel();
     // "MS Sans Serif" 9.75 pt bold, Cyrillic character set.
     lineFont_ =
-        CreateFontW(-static_cast<int>(kLineFontPoints * dpi / 72.0 + 0.5), 0, 0, 0, FW_BOLD, FALSE,
+        CreateFontW(-TwipsToPixels(kLineFontPoints * 20.0, twipsPerPixel_), 0, 0, 0, FW_BOLD, FALSE,
                     FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
 
