@@ -51,14 +51,35 @@ Section "Norvela"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
+; Deletes a program of the folder; one that cannot be deleted (it is running) is added
+; to the list in $1.
+!macro NORVELA_REMOVE_PROGRAM name
+  ClearErrors
+  Delete "$INSTDIR\${name}"
+  IfErrors 0 +2
+  StrCpy $1 "$1 ${name}"
+!macroend
+
 ; The programs, the shortcut, the start at log-on ("Pelunor") and this entry go. The
 ; user's settings under "Software\VB and VBA Program Settings\Temper" stay, so a later
-; installation finds them.
+; installation finds them. A program that is still running cannot be deleted: then the
+; uninstaller and its entry stay too, so that it can be run again once it has ended (a
+; silent run ends with exit code 2).
 Section "Uninstall"
-  Delete "$INSTDIR\Norvela.exe"
-  Delete "$INSTDIR\NorvelaX.exe"
-  Delete "$INSTDIR\Brisnel.dll"
-  Delete "$INSTDIR\temper-server.exe"
+  retry:
+  StrCpy $1 ""
+  !insertmacro NORVELA_REMOVE_PROGRAM "Norvela.exe"
+  !insertmacro NORVELA_REMOVE_PROGRAM "NorvelaX.exe"
+  !insertmacro NORVELA_REMOVE_PROGRAM "Brisnel.dll"
+  !insertmacro NORVELA_REMOVE_PROGRAM "temper-server.exe"
+  StrCmp $1 "" removed
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+    "Не удалось удалить:$1.$\r$\nЗакройте Norvela и сообщение о новой версии и нажмите «Повтор»." \
+    /SD IDCANCEL IDRETRY retry
+  SetErrorLevel 2
+  Abort "Программы Norvela ещё работают:$1"
+
+  removed:
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Norvela.lnk"

@@ -1,11 +1,13 @@
-// A stand-in for the temperature server in the installer test: waits on
-// 127.0.0.1:25002 for one datagram, prints it and answers it with a measurement.
-// Exit code 0 when a datagram came within the given number of seconds, 1 when none did,
-// 2 when the port cannot be bound.
+// A stand-in for the temperature server in the installer test, on 127.0.0.1:25002. It
+// answers a poll request with a measurement and ends; given a version, it answers the
+// version request "v" that follows with that version and ends then.
+// Usage: poll_probe SECONDS [VERSION]. Exit code 0 when the awaited request came within
+// SECONDS, 1 when it did not, 2 when the port cannot be bound.
 #include <winsock2.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     const long seconds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 60;
@@ -26,27 +28,39 @@ int main(int argc, char** argv) {
     std::printf("poll-probe: listening\n");
     std::fflush(stdout);
 
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(probe, &readable);
-    timeval timeout{seconds, 0};
-    if (select(0, &readable, nullptr, nullptr, &timeout) != 1) {
-        std::printf("poll-probe: nothing arrived in %ld s\n", seconds);
-        return 1;
+    const char* version = argc > 2 ? argv[2] : nullptr;
+    const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    for (;;) {
+        const long left = static_cast<long>(deadline - GetTickCount());
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(probe, &readable);
+        timeval timeout{left > 0 ? left / 1000 : 0, left > 0 ? (left % 1000) * 1000 : 0};
+        if (left <= 0 || select(0, &readable, nullptr, nullptr, &timeout) != 1) {
+            std::printf("poll-probe: nothing awaited arrived in %ld s\n", seconds);
+            return 1;
+        }
+        char buffer[512];
+        sockaddr_in from{};
+        int fromLength = sizeof from;
+        const int size = recvfrom(probe, buffer, sizeof buffer - 1, 0,
+                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (size <= 0) {
+            continue;
+        }
+        buffer[size] = '\0';
+        const bool versionRequest = size == 1 && buffer[0] == 'v';
+        std::printf("poll-probe: received %d bytes: %s\n", size, buffer);
+        std::fflush(stdout);
+        const char* reply = versionRequest ? version : "13.12.2026 01:30 -3.5";
+        if (reply != nullptr) {
+            sendto(probe, reply, static_cast<int>(std::strlen(reply)), 0,
+                   reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
+        if (version == nullptr || versionRequest) {
+            break;
+        }
     }
-    char buffer[512];
-    sockaddr_in from{};
-    int fromLength = sizeof from;
-    const int size = recvfrom(probe, buffer, sizeof buffer - 1, 0,
-                              reinterpret_cast<sockaddr*>(&from), &fromLength);
-    if (size <= 0) {
-        std::printf("poll-probe: receive failed (error %d)\n", WSAGetLastError());
-        return 1;
-    }
-    buffer[size] = '\0';
-    std::printf("poll-probe: received %d bytes: %s\n", size, buffer);
-    const char reply[] = "13.12.2026 01:30 -3.5";
-    sendto(probe, reply, sizeof reply - 1, 0, reinterpret_cast<sockaddr*>(&from), fromLength);
     closesocket(probe);
     WSACleanup();
     return 0;

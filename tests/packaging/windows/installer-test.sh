@@ -3,7 +3,8 @@
 #   1. a silent install puts the programs under %LOCALAPPDATA%\Programs\Norvela, the
 #      Start-menu shortcut and the uninstall entry under HKCU;
 #   2. the installed client, with settings that point it at 127.0.0.1, polls a stand-in
-#      server on loopback;
+#      server on loopback, asks it for the newest version and, told of a newer one, starts
+#      the installed Brisnel.dll;
 #   3. a silent uninstall removes the programs, the shortcut, the entry and the "Pelunor"
 #      Run value and keeps the user's settings.
 # Usage: installer-test.sh SETUP.exe POLL_PROBE.exe PREFIX_DIR [CLIENT]
@@ -71,7 +72,7 @@ if [ -n "$client" ]; then
   [ -f "$shortcut" ] || fail "no Start-menu shortcut"
   [ -n "${DISPLAY:-}" ] || fail "the client needs a display (DISPLAY is empty)"
   probe_log="$prefix/poll-probe.log"
-  "$wine" "$probe" 90 >"$probe_log" 2>&1 &
+  "$wine" "$probe" 90 9.99 >"$probe_log" 2>&1 &
   probe_pid=$!
   for _ in $(seq 100); do
     grep -q listening "$probe_log" 2>/dev/null && break
@@ -84,7 +85,31 @@ if [ -n "$client" ]; then
   wait "$probe_pid" || status=$?
   cat "$probe_log"
   [ "$status" -eq 0 ] || fail "the installed $client.exe did not poll 127.0.0.1:25002"
-  grep -q "Vorn_" "$probe_log" || fail "the datagram is no poll request"
+  grep -a -q "Vorn_" "$probe_log" || fail "the client sent no poll request"
+  notice=""
+  for _ in $(seq 100); do
+    # wine's processes show their Windows command line; this path is the installed one.
+    notice="$(ps -eo args= | grep -a -F 'Programs\Norvela\Brisnel.dll' | grep -a -F '/v9.99' || true)"
+    [ -z "$notice" ] || break
+    sleep 0.2
+  done
+  [ -n "$notice" ] || fail "told of version 9.99, the client did not start the installed Brisnel.dll"
+  echo "installer-test: the client started the notice: $notice"
+
+  # While the notice runs its file cannot go: the uninstaller says so with exit code 2 and
+  # keeps itself and its entry, so it can be run again. (Run in place with _?=, so its
+  # exit code reaches us.)
+  status=0
+  "$wine" "$installed/Uninstall.exe" /S "_?=$("$wine" winepath -w "$installed" | tr -d '\r')" \
+    || status=$?
+  [ "$status" -eq 2 ] || fail "uninstalling while the notice runs ended with status $status, not 2"
+  for file in Brisnel.dll Uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "uninstalling while the notice runs removed $file"
+  done
+  reg_has "$uninstall_key" UninstallString || fail "uninstalling while the notice runs removed the entry"
+  for pid in $(ps -eo pid=,args= | grep -a -F 'Programs\Norvela\Brisnel.dll' | awk '{print $1}'); do
+    kill -9 "$pid" 2>/dev/null || true
+  done
   kill -9 "$client_pid" 2>/dev/null || true
   wait "$client_pid" 2>/dev/null || true
   client_pid=""
