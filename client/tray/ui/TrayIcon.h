@@ -51,6 +51,11 @@ public:
     int LastMessage() const { return mouse_.LastMessage(); }
     QString LastBalloon() const { return lastBalloon_; }
 
+protected:
+    // Mouse buttons on the icon where the tray hands it to the program as a small window
+    // of its own (X11): press and release are told apart there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
 

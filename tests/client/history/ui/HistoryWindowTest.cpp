@@ -213,7 +213,7 @@ protected:
     }
     frmMain& Load() {
         main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
-                                                           kBuildTagNorvela, true, true, nullptr,
+                                                           kBuildTagNorvela, true, [] { return true; }, nullptr,
                                                            nullptr});
         EXPECT_TRUE(main->Load());
         return *main;

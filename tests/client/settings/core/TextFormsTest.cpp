@@ -37,6 +37,10 @@ TEST(TextForms, LooseIntegerTakesTheLeadingNumber) {
     // A number too long for 64 bits is clamped, never undefined.
     EXPECT_EQ(ReadLooseInteger("99999999999999999999999"), INT64_MAX);
     EXPECT_EQ(ReadLooseInteger("-99999999999999999999999"), INT64_MIN);
+    // Any text is accepted, however many digits it has.
+    const std::string zeros(400, '0');
+    EXPECT_EQ(ReadLooseInteger("0." + zeros + "1"), 0);
+    EXPECT_EQ(ReadLooseInteger("1" + zeros + ".5"), INT64_MAX);
 }
 
 TEST(TextForms, Boolean) {
