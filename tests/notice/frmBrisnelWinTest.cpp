@@ -144,6 +144,26 @@ TEST(frmBrisnelWin, CountdownClosesOnItsLastTickWithoutScrolling) {
     EXPECT_EQ(w.Backdrop(), -1);
 }
 
+// The window's own timers reach TimerTick through the message loop: a countdown of three
+// ticks scrolls twice and then closes the window.
+TEST(frmBrisnelWin, TimersDriveTheCountdownThroughTheMessageLoop) {
+    frmBrisnel w({1, 0, 9}, {}, 3);
+    bool unloaded = false;
+    w.Unloaded = [&] { unloaded = true; };
+    w.Show();
+    const ULONGLONG giveUp = GetTickCount64() + 20000;
+    while (!unloaded && GetTickCount64() < giveUp) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(w.LineCaption(), std::wstring(44, L' ') + L"В");  // the second step
+    EXPECT_FALSE(IsWindowVisible(w.Handle()));
+}
+
 TEST(frmBrisnelWin, ScrollingLineEntersFromTheRightInTheTextColour) {
     frmBrisnel w({1, 0, 9});
     for (int i = 0; i < 11; ++i) {
