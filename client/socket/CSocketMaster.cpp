@@ -38,9 +38,13 @@ constexpr std::size_t kResolveAreaSize = 1024;
     throw SocketError(number, source, engine::WinsockErrorText(number));
 }
 
-// Whole number of a numeric argument, rounded to even as the original conversion does.
-std::int64_t WholeNumber(double value) {
-    return static_cast<std::int64_t>(std::nearbyint(value));
+// The whole number of a numeric argument when it lies within [low, high] (checked before
+// rounding, which goes to even); nothing otherwise, a value that is no number included.
+std::optional<std::int32_t> WholeNumberIn(double value, double low, double high) {
+    if (!(value >= low && value <= high)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 sockaddr_in MakeAddress(std::int32_t port, std::uint32_t address) {
@@ -154,11 +158,11 @@ CSocketMaster::CSocketMaster() {
 CSocketMaster::~CSocketMaster() {
     lifeToken_.reset();
     CancelResolutions();
-    // A destructor has nobody to raise to: a socket that cannot be closed stays as it is.
+    // Whatever socket the object still holds is closed, so that no route to it is left
+    // behind. A destructor has nobody to raise to: a socket that cannot be closed stays
+    // as it is.
     try {
-        if (!holdsAccepted) {
-            DestroySocket();
-        }
+        DestroySocket();
     } catch (const SocketError&) {
     }
     try {
@@ -285,11 +289,11 @@ bool CSocketMaster::BindInternal(const std::optional<Variant>& port,
         if (!port->IsNumeric()) {
             Raise(40018, "CSocketMaster.BindInternal", kUnsupportedKind);
         }
-        double value = port->NumericValue();
-        if (value > 65535 || value < 0) {
+        const std::optional<std::int32_t> value = WholeNumberIn(port->NumericValue(), 0, 65535);
+        if (!value) {
             Raise(40014, "CSocketMaster.BindInternal", kOutOfRange);
         }
-        portNumber = static_cast<std::int32_t>(WholeNumber(value));
+        portNumber = *value;
     }
     std::string addressText = "0.0.0.0";
     if (address) {
@@ -390,6 +394,7 @@ void CSocketMaster::DestroySocket() {
     }
     engine::UnregisterSocket(hSocket);
     hSocket = -1;
+    holdsAccepted = false;  // the flag belongs to the handle that has gone
 }
 
 // ---------------------------------------------------------------- sending
@@ -603,7 +608,7 @@ void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType
     if (maxLen) {
         if (!maxLen->IsNumeric()) {
             *maxLen = Variant(available);
-        } else if (maxLen->NumericValue() < 0) {
+        } else if (!(maxLen->NumericValue() >= 0)) {
             Raise(40014, source, kOutOfRange);
         }
     }
@@ -628,13 +633,16 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
         std::size_t size = available;
         bool nothing = available == 0;
         if (maxLen) {
-            std::int64_t limit = WholeNumber(maxLen->NumericValue());
-            nothing = nothing || limit == 0;
-            size = std::min(available, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+            // Not below 0 (checked by the caller); anything from the count up takes all.
+            const std::optional<std::int32_t> limit =
+                WholeNumberIn(maxLen->NumericValue(), 0, static_cast<double>(available));
+            const std::size_t wanted = limit ? static_cast<std::size_t>(*limit) : available;
+            nothing = nothing || wanted == 0;
+            size = std::min(available, wanted);
         }
         if (nothing) {
-            // An empty array of bytes; a text variable thus becomes empty text.
-            data = Variant::OfKind(kind);
+            // An empty array of bytes; only a variable that holds text becomes empty text.
+            data = data.Kind() == Variant::vbString ? Variant(std::string()) : Variant(Bytes());
             if (maxLen && protocolKind == sckUDPProtocol) {
                 DropDatagram();
                 Raise(10040, source, "Message too long.");
@@ -709,8 +717,12 @@ std::int32_t CSocketMaster::RecvDataToBuffer() {
     std::uint8_t* area = recvQueue.Reserve(chunk);
     int received = wsa::recv(hSocket, area, ToInt32(chunk), false);
     if (received == wsa::SOCKET_ERROR) {
+        const int error = wsa::WSAGetLastError();
+        if (error == wsa::WSAEWOULDBLOCK) {
+            return 0;  // a read notification may find nothing: no failure, no close
+        }
         curState = sckError;
-        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.RecvDataToBuffer");
+        RaiseWinsock(error, "CSocketMaster.RecvDataToBuffer");
     }
     recvQueue.Commit(static_cast<std::size_t>(received));
     return received;
@@ -788,11 +800,12 @@ void CSocketMaster::Connect(std::optional<std::string> remoteHost,
         if (!remotePort->IsNumeric()) {
             Raise(40018, source, kUnsupportedKind);
         }
-        double value = remotePort->NumericValue();
-        if (value < 1 || value > 65535) {
+        const std::optional<std::int32_t> value =
+            WholeNumberIn(remotePort->NumericValue(), 1, 65535);
+        if (!value) {
             Raise(40014, source, kOutOfRange);
         }
-        remotePortNo = static_cast<std::int32_t>(WholeNumber(value));
+        remotePortNo = *value;
     }
     if (!SocketExists()) {
         return;
@@ -913,13 +926,10 @@ void CSocketMaster::Listen() {
 }
 
 namespace {
-// Closes an accepted connection that nobody took, releasing its holding object.
+// Closes an accepted connection that nobody took: its holding object, released, closes
+// the socket it holds.
 void RefuseConnection(wsa::SOCKET s) {
-    if (engine::IsAcceptPending(s)) {
-        wsa::closesocket(s);
-        engine::UnregisterSocket(s);
-        engine::UnregisterAccept(s);
-    }
+    engine::UnregisterAccept(s);
 }
 }  // namespace
 
@@ -932,11 +942,10 @@ void CSocketMaster::AcceptConnection() {
     try {
         engine::RegisterAccept(s);
     } catch (const SocketError&) {
-        // The holding object could not take the socket: nothing may stay open or routed.
+        // The holding object could not take the socket (and gave it up): nothing may stay
+        // open or routed.
         wsa::closesocket(s);
-        if (engine::IsSocketRegistered(s)) {
-            engine::UnregisterSocket(s);
-        }
+        engine::UnregisterSocket(s);
         engine::UnregisterAccept(s);
         throw;
     }
@@ -985,7 +994,15 @@ void CSocketMaster::Accept(std::int32_t requestID) {
         if (!engine::IsSocketRegistered(requestID)) {
             holdsAccepted = true;
             curState = sckConnected;
-            engine::RegisterSocket(requestID, this, false);
+            try {
+                engine::RegisterSocket(requestID, this, false);
+            } catch (const SocketError&) {
+                // Not taken: the handle stays the caller's.
+                hSocket = previousSocket;
+                holdsAccepted = false;
+                curState = sckClosed;
+                throw;
+            }
             return;
         }
         // The handle belongs to another object: forget it, so that this object's CloseSck
@@ -995,6 +1012,7 @@ void CSocketMaster::Accept(std::int32_t requestID) {
     }
     std::shared_ptr<CSocketMaster> holder = engine::AcceptedObject(requestID);
     engine::UnregisterAccept(requestID);
+    holder->hSocket = -1;  // the socket is this object's now: the holder must not close it
     sockaddr_in local{};
     if (wsa::getsockname(hSocket, &local) != 0) {
         // The holding object has been released: close the connection rather than leave it

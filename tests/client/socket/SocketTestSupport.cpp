@@ -75,6 +75,10 @@ std::string UdpPeer::Receive(int* fromPort, int timeoutMs) const {
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
+int NewTcpSocket() {
+    return ::socket(AF_INET, SOCK_STREAM, 0);
+}
+
 int ConnectTcp(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(port);

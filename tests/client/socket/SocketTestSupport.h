@@ -57,6 +57,8 @@ private:
     int port_ = 0;
 };
 
+// A new, unconnected TCP socket that no object has registered.
+int NewTcpSocket();
 // A blocking TCP connection to 127.0.0.1:port (-1 on failure).
 int ConnectTcp(int port);
 void SendAll(int fd, const std::string& bytes);
