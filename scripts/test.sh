@@ -17,12 +17,21 @@ export QT_QPA_PLATFORM=offscreen
 ctest_cmd=(ctest --preset "$PRESET" -j "$JOBS" "$@")
 inner='ip link set lo up && exec "$@"'
 
+start=$SECONDS
 if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-  exec unshare -n sh -c "$inner" sh "${ctest_cmd[@]}"
+  unshare -n sh -c "$inner" sh "${ctest_cmd[@]}"
 elif unshare -rn true 2>/dev/null; then
-  exec unshare -rn sh -c "$inner" sh "${ctest_cmd[@]}"
+  unshare -rn sh -c "$inner" sh "${ctest_cmd[@]}"
 else
   echo "test: WARNING: cannot create a private network namespace (unshare -n / -rn refused);" >&2
   echo "test: running on the host network. The tests only ever talk to loopback." >&2
-  exec "${ctest_cmd[@]}"
+  "${ctest_cmd[@]}"
+fi
+echo "test: Linux suite took $((SECONDS - start)) s"
+
+# The Windows suite under wine (NORVELA_WINDOWS=0 skips it for a quick local run).
+if [ "${NORVELA_WINDOWS:-1}" = 0 ]; then
+  echo "test: WARNING: Windows suite skipped (NORVELA_WINDOWS=0)" >&2
+else
+  bash scripts/test-windows.sh
 fi

@@ -5,6 +5,8 @@
 
 namespace norvela {
 
+const std::string_view kNoticeProgram = NORVELA_NOTICE_PROGRAM;
+
 VersionCheck::VersionCheck(ClientState& state, const Clock& clock, ProgramLauncher& launcher,
                            SendFn send)
     : state_(state), clock_(clock), launcher_(launcher), send_(std::move(send)) {}

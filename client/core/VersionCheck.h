@@ -13,12 +13,9 @@
 
 namespace norvela {
 
-// File name of the notice program in the client's folder.
-#ifdef _WIN32
-inline constexpr std::string_view kNoticeProgram = "Brisnel.dll";
-#else
-inline constexpr std::string_view kNoticeProgram = "Brisnel";
-#endif
+// File name of the notice program in the client's folder ("Brisnel.dll" on Windows,
+// "Brisnel" elsewhere); the build names it for the platform.
+extern const std::string_view kNoticeProgram;
 
 // Files and processes as the version check needs them; the application gives the real
 // ones, tests record the calls.

@@ -59,7 +59,7 @@ TEST_F(ClientCoreTest, NewerVersionReplyStartsNoticeProgramWithArgumentVector) {
             EXPECT_TRUE(launcher.started.empty());
         } else {
             ASSERT_EQ(launcher.started.size(), 1u);
-            EXPECT_EQ(launcher.started[0].first, "/opt/norvela/Brisnel");
+            EXPECT_EQ(launcher.started[0].first, "/opt/norvela/" NORVELA_NOTICE_PROGRAM);
             EXPECT_EQ(launcher.started[0].second, std::vector<std::string>{c.argument});
         }
     }
