@@ -217,9 +217,10 @@ int main(int argc, char** argv) {
     if (exitCode != 0) {
         return exitCode;
     }
-    std::printf("CPU per reply (best of %d x %ld replies, one CPU): temper-server %.2f us, plain "
-                "loop %.2f us\n",
-                kRounds, replies, targets[0].best / 1000, targets[1].best / 1000);
+    std::printf(
+        "CPU per reply (best of %d x %ld replies, one CPU): temper-server %.2f us, plain "
+        "loop %.2f us\n",
+        kRounds, replies, targets[0].best / 1000, targets[1].best / 1000);
     if (targets[0].lost + targets[1].lost != 0) {
         std::printf("Replies lost: temper-server %ld, plain loop %ld\n", targets[0].lost,
                     targets[1].lost);

@@ -1,8 +1,5 @@
 #include "client/socket/CSocketMaster.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -47,12 +44,8 @@ std::optional<std::int32_t> WholeNumberIn(double value, double low, double high)
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-sockaddr_in MakeAddress(std::int32_t port, std::uint32_t address) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(static_cast<std::uint16_t>(engine::PortToShort(port)));
-    result.sin_addr.s_addr = address;
-    return result;
+wsa::Address MakeAddress(std::int32_t port, std::uint32_t address) {
+    return {address, static_cast<std::uint16_t>(engine::PortToShort(port))};
 }
 
 struct HostAddress {
@@ -64,10 +57,10 @@ struct HostAddress {
 // Blocks while the platform resolves a name; a dotted address costs no lookup.
 HostAddress LookupHostAddress(const std::string& text) {
     if (text.empty()) {
-        return {1, "", wsa::WSAEAFNOSUPPORT};
+        return {1, "", wsa::kAddressFamilyNotSupported};
     }
     std::uint32_t address = wsa::inet_addr(text);
-    if (address != wsa::INADDR_NONE_VALUE) {
+    if (address != wsa::kNoAddress) {
         return {address, text, 0};
     }
     int error = wsa::GetHostByName(text, &address);
@@ -164,6 +157,7 @@ CSocketMaster::~CSocketMaster() {
     try {
         DestroySocket();
     } catch (const SocketError&) {
+        engine::UnregisterSocket(hSocket);  // never routed to a destroyed object
     }
     try {
         engine::FinalizeProcesses();
@@ -327,8 +321,9 @@ bool CSocketMaster::SocketExists() {
     if (hSocket != -1) {
         return true;
     }
-    wsa::SOCKET s = wsa::socket(protocolKind == sckTCPProtocol ? SOCK_STREAM : SOCK_DGRAM);
-    if (s == wsa::INVALID_SOCKET) {
+    wsa::Handle s = wsa::socket(protocolKind == sckTCPProtocol ? wsa::SocketKind::Stream
+                                                               : wsa::SocketKind::Datagram);
+    if (s == wsa::kInvalidSocket) {
         ReportError(wsa::WSAGetLastError(), "CSocketMaster.SocketExists");
         return false;
     }
@@ -362,11 +357,11 @@ void CSocketMaster::ProcessOptions() {
 }
 
 std::int32_t CSocketMaster::QueryLocalPort() {
-    sockaddr_in local{};
+    wsa::Address local{};
     if (wsa::getsockname(hSocket, &local) != 0) {
         return -1;
     }
-    return engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
+    return local.port;
 }
 
 void CSocketMaster::CloseSck() {
@@ -456,7 +451,7 @@ std::uint32_t CSocketMaster::RemoteHostAddress(std::int32_t& error) {
         parsedHostText = remoteHostText;
         parsedHostAddress = wsa::inet_addr(parsedHostText);
     }
-    if (parsedHostAddress != wsa::INADDR_NONE_VALUE) {
+    if (parsedHostAddress != wsa::kNoAddress) {
         error = 0;
         return parsedHostAddress;
     }
@@ -471,7 +466,7 @@ void CSocketMaster::SendBufferedDataUDP(std::span<const std::uint8_t> direct) {
     std::uint32_t address = RemoteHostAddress(error);
     if (error != 0) {
         sendQueue.Clear();
-        if (error == wsa::WSAEAFNOSUPPORT) {
+        if (error == wsa::kAddressFamilyNotSupported) {
             RaiseWinsock(error, source);
         }
         Raise(40014, source, kInvalidArgument);
@@ -482,7 +477,7 @@ void CSocketMaster::SendBufferedDataUDP(std::span<const std::uint8_t> direct) {
     int sent = wsa::sendto(hSocket, direct.data(), ToInt32(direct.size()),
                            MakeAddress(remotePortNo, address));
     sendQueue.Clear();
-    if (sent == wsa::SOCKET_ERROR) {
+    if (sent == wsa::kSocketError) {
         ReportError(wsa::WSAGetLastError(), source);
     }
 }
@@ -508,12 +503,12 @@ void CSocketMaster::SendBufferedData(std::span<const std::uint8_t> direct) {
             chunk = static_cast<std::size_t>(sendChunkSize);
         }
         int result = wsa::send(hSocket, pending.data(), ToInt32(chunk));
-        if (result == wsa::SOCKET_ERROR) {
+        if (result == wsa::kSocketError) {
             // What the socket did not take waits in the queue, before any handler runs.
             sendQueue.Append(direct.data(), direct.size());
             direct = {};
             int error = wsa::WSAGetLastError();
-            if (error == wsa::WSAEWOULDBLOCK) {
+            if (error == wsa::kWouldBlock) {
                 // The rest waits for FD_WRITE.
                 if (sent > 0) {
                     RaiseSendProgress(sent, ToInt32(sendQueue.size()));
@@ -572,7 +567,7 @@ void CSocketMaster::DropDatagram() {
     // Takes the whole next datagram on whatever socket hSocket names now (none after a
     // CloseSck in the handler: the receive then simply fails).
     std::uint8_t scratch = 0;
-    if (wsa::recv(hSocket, &scratch, 1, false) != wsa::SOCKET_ERROR) {
+    if (wsa::recv(hSocket, &scratch, 1, false) != wsa::kSocketError) {
         ++datagramsTaken;
     }
 }
@@ -689,36 +684,35 @@ void CSocketMaster::TakeBytes(std::uint8_t* area, std::size_t size, bool peek,
         }
         return;
     }
-    sockaddr_in sender{};
+    wsa::Address sender{};
     int received = wsa::recvfrom(hSocket, area, ToInt32(size), peek, &sender);
     std::size_t filled = 0;
-    if (received == wsa::SOCKET_ERROR) {
+    if (received == wsa::kSocketError) {
         error = wsa::WSAGetLastError();
         // A datagram longer than the area fills all of it; any other failure, none.
-        filled = error == wsa::WSAEMSGSIZE ? size : 0;
+        filled = error == wsa::kMessageTooLong ? size : 0;
     } else {
         filled = std::min(size, static_cast<std::size_t>(received));
     }
     std::fill(area + filled, area + size, std::uint8_t{0});
-    if (!peek && (error == 0 || error == wsa::WSAEMSGSIZE)) {
+    if (!peek && (error == 0 || error == wsa::kMessageTooLong)) {
         ++datagramsTaken;
     }
-    StorePeerAddress(&sender);
+    StorePeerAddress(sender);
 }
 
-void CSocketMaster::StorePeerAddress(const void* sockaddrIn) {
-    const auto* address = static_cast<const sockaddr_in*>(sockaddrIn);
-    remotePortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(address->sin_port)));
-    remoteIpText = wsa::inet_ntoa(address->sin_addr.s_addr);
+void CSocketMaster::StorePeerAddress(const wsa::Address& address) {
+    remotePortNo = address.port;
+    remoteIpText = wsa::inet_ntoa(address.ip);
 }
 
 std::int32_t CSocketMaster::RecvDataToBuffer() {
     std::size_t chunk = recvChunkSize > 0 ? static_cast<std::size_t>(recvChunkSize) : 65536;
     std::uint8_t* area = recvQueue.Reserve(chunk);
     int received = wsa::recv(hSocket, area, ToInt32(chunk), false);
-    if (received == wsa::SOCKET_ERROR) {
+    if (received == wsa::kSocketError) {
         const int error = wsa::WSAGetLastError();
-        if (error == wsa::WSAEWOULDBLOCK) {
+        if (error == wsa::kWouldBlock) {
             return 0;  // a read notification may find nothing: no failure, no close
         }
         curState = sckError;
@@ -745,7 +739,7 @@ void CSocketMaster::PostSocket(std::int32_t event, std::int32_t error) {
         return;
     }
     switch (event) {
-        case engine::FD_READ:
+        case engine::FdRead:
             if (protocolKind != sckTCPProtocol && curState == sckOpen) {
                 DatagramArrival();
             } else if (protocolKind == sckTCPProtocol && curState == sckConnected) {
@@ -754,27 +748,27 @@ void CSocketMaster::PostSocket(std::int32_t event, std::int32_t error) {
                 }
             }
             break;
-        case engine::FD_WRITE:
+        case engine::FdWrite:
             if (curState == sckConnected && !sendQueue.empty()) {
                 FlushSendBuffer();
             }
             break;
-        case engine::FD_ACCEPT:
+        case engine::FdAccept:
             if (curState == sckListening) {
                 AcceptConnection();
             }
             break;
-        case engine::FD_CONNECT:
+        case engine::FdConnect:
             if (curState == sckConnecting) {
-                sockaddr_in peer{};
+                wsa::Address peer{};
                 if (wsa::getpeername(hSocket, &peer) == 0) {
-                    StorePeerAddress(&peer);
+                    StorePeerAddress(peer);
                 }
                 curState = sckConnected;
                 RaiseConnect();
             }
             break;
-        case engine::FD_CLOSE:
+        case engine::FdClose:
             if (curState == sckConnected) {
                 curState = sckClosing;
                 RaiseCloseSck();
@@ -824,7 +818,7 @@ void CSocketMaster::Connect(std::optional<std::string> remoteHost,
 
 std::uint32_t CSocketMaster::ResolveIfHostname(const std::string& host, std::int32_t purpose) {
     std::uint32_t address = wsa::inet_addr(host);
-    if (address != wsa::INADDR_NONE_VALUE) {
+    if (address != wsa::kNoAddress) {
         return address;
     }
     curState = sckResolving;
@@ -861,8 +855,7 @@ void CSocketMaster::ResolutionDone(std::int32_t task, std::int32_t error) {
         return;
     }
     curState = sckResolved;
-    std::uint32_t address = 0;
-    std::memcpy(&address, resolveBuffer.get(), sizeof address);
+    const std::uint32_t address = wsa::ResolvedAddress(resolveBuffer.get());
     FreeResolveBuffer();
     if (purpose == 0) {
         ConnectToIP(address, 0);
@@ -883,10 +876,10 @@ void CSocketMaster::ConnectToIP(std::uint32_t address, std::int32_t error) {
         return;
     }
     int failure = wsa::WSAGetLastError();
-    if (failure == wsa::WSAEWOULDBLOCK) {
+    if (failure == wsa::kWouldBlock) {
         return;
     }
-    if (failure == wsa::WSAEADDRNOTAVAIL) {
+    if (failure == wsa::kAddressNotAvailable) {
         RaiseWinsock(failure, source);
     }
     ReportError(failure, source);
@@ -928,15 +921,15 @@ void CSocketMaster::Listen() {
 namespace {
 // Closes an accepted connection that nobody took: its holding object, released, closes
 // the socket it holds.
-void RefuseConnection(wsa::SOCKET s) {
+void RefuseConnection(wsa::Handle s) {
     engine::UnregisterAccept(s);
 }
 }  // namespace
 
 void CSocketMaster::AcceptConnection() {
-    sockaddr_in address{};
-    wsa::SOCKET s = wsa::accept(hSocket, &address);
-    if (s == wsa::INVALID_SOCKET) {
+    wsa::Address address{};
+    wsa::Handle s = wsa::accept(hSocket, &address);
+    if (s == wsa::kInvalidSocket) {
         RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.PostSocket");
     }
     try {
@@ -966,9 +959,9 @@ void CSocketMaster::AcceptConnection() {
 }
 
 void CSocketMaster::QueryPeer(std::int32_t socket) {
-    sockaddr_in peer{};
+    wsa::Address peer{};
     if (wsa::getpeername(socket, &peer) == 0) {
-        StorePeerAddress(&peer);
+        StorePeerAddress(peer);
     } else {
         remotePortNo = 0;
         remoteIpText.clear();
@@ -1013,7 +1006,7 @@ void CSocketMaster::Accept(std::int32_t requestID) {
     std::shared_ptr<CSocketMaster> holder = engine::AcceptedObject(requestID);
     engine::UnregisterAccept(requestID);
     holder->hSocket = -1;  // the socket is this object's now: the holder must not close it
-    sockaddr_in local{};
+    wsa::Address local{};
     if (wsa::getsockname(hSocket, &local) != 0) {
         // The holding object has been released: close the connection rather than leave it
         // routed to nobody.
@@ -1023,8 +1016,8 @@ void CSocketMaster::Accept(std::int32_t requestID) {
         hSocket = -1;
         RaiseWinsock(error, source);
     }
-    boundPortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
-    localIpText = wsa::inet_ntoa(local.sin_addr.s_addr);
+    boundPortNo = local.port;
+    localIpText = wsa::inet_ntoa(local.ip);
     QueryPeer(hSocket);
     curState = sckConnected;
     if (holder->BytesReceived() > 0) {

@@ -172,29 +172,4 @@ int PollPump::Poll(PollSet& set, int timeoutMs) {
     return ran;
 }
 
-bool PollPump::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return done();
-        }
-        RunOnce(static_cast<int>(left.count()) + 1);
-    }
-    return true;
-}
-
-void PollPump::Run() {
-    // A Quit that came before (from a signal at start-up, say) ends this Run at once.
-    while (!quit_.exchange(false)) {
-        RunOnce(-1);
-    }
-}
-
-void PollPump::Quit() {
-    quit_ = true;
-    Post([] {});
-}
-
 }  // namespace norvela

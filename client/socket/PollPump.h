@@ -7,7 +7,6 @@
 // its self-pipe, so a busy loop pays no extra system calls for its own posts.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -20,7 +19,7 @@
 
 namespace norvela {
 
-class PollPump final : public EventPump {
+class PollPump final : public DescriptorPump, public PumpLoop<PollPump> {
 public:
     PollPump();
     ~PollPump() override;
@@ -35,12 +34,7 @@ public:
     // Waits at most timeoutMs (-1: without limit) for a ready descriptor or a posted
     // task, then runs what is ready. Returns the number of callbacks and tasks run.
     int RunOnce(int timeoutMs);
-    // Runs until done() is true or the time limit has passed; returns done().
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
-    // Runs until Quit (callable from any thread or a callback, also before Run starts:
-    // each Quit ends one Run).
-    void Run();
-    void Quit();
+    // RunUntil, Run and Quit: PumpLoop.
 
     // Number of times the wait returned because a descriptor or the self-pipe was ready
     // (time-outs and the pump's own posts do not count): an idle pump does not wake.
@@ -68,7 +62,6 @@ private:
     std::atomic<std::thread::id> runner_;  // the thread that runs the pump
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
-    std::atomic<bool> quit_ = false;
 };
 
 }  // namespace norvela

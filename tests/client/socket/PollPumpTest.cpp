@@ -24,7 +24,7 @@ TEST(PollPumpTest, ReadinessHandledInANestedWaitIsNotDeliveredAgain) {
     int calls[2] = {0, 0};
     bool nested = false;
     for (int i = 0; i < 2; ++i) {
-        pump.Watch(pipes[i][0], EventPump::Readable, [&, i](unsigned) {
+        pump.Watch(pipes[i][0], DescriptorPump::Readable, [&, i](unsigned) {
             ++calls[i];
             char byte = 0;
             EXPECT_EQ(::read(pipes[i][0], &byte, 1), 1) << "called with nothing to read";

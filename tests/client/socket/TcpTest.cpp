@@ -400,7 +400,7 @@ TEST_F(TcpTest, ReadNotificationWithNothingWaitingChangesNothing) {
     int arrivals = 0;
     server.Events.DataArrival = [&](std::int32_t) { ++arrivals; };
     modSocketMaster::Router(modSocketMaster::MessageWindow(), modSocketMaster::SocketMessage,
-                            server.SocketHandle(), modSocketMaster::FD_READ);
+                            server.SocketHandle(), modSocketMaster::FdRead);
     EXPECT_EQ(server.State(), sckConnected);
     EXPECT_EQ(arrivals, 0);
     client.SendData("after");
