@@ -1,7 +1,4 @@
 // TCP paths of CSocketMaster over real loopback connections.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,10 +318,7 @@ TEST_F(TcpTest, FailedAcceptLeavesNoHandleAndClosesTheConnection) {
     std::int32_t request = -1;
     listener.Events.ConnectionRequest = [&](std::int32_t id) {
         request = id;
-        // Put something that is not a socket under the handle.
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, id);
-        ::close(devNull);
+        PutNonSocketUnder(id);
         try {
             server.Accept(id);
         } catch (const SocketError& error) {

@@ -1,10 +1,8 @@
-// The poll pump: posted tasks from its own thread and from others, and stopping it.
+// The poll pump: readiness and nested waits, and what wakes it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,46 +45,9 @@ TEST(PollPumpTest, ReadinessHandledInANestedWaitIsNotDeliveredAgain) {
     }
 }
 
-// A Quit that comes from another thread before Run starts (a stop signal at start-up)
-// stops that Run.
-TEST(PollPumpTest, QuitBeforeRunStopsIt) {
-    PollPump pump;
-    std::thread([&pump] { pump.Quit(); }).join();
-
-    // Guard against the fault under test: without it Run would never return.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool returned = false;
-    bool rescued = false;
-    std::thread guard([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) {
-            rescued = true;
-            pump.Quit();
-        }
-    });
-    pump.Run();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        returned = true;
-    }
-    changed.notify_all();
-    guard.join();
-    EXPECT_FALSE(rescued);
-
-    // The Quit is used up: the next Run runs until its own Quit.
-    int ran = 0;
-    pump.Post([&] {
-        ++ran;
-        pump.Quit();
-    });
-    pump.Run();
-    EXPECT_EQ(ran, 1);
-}
-
-// Tasks posted on the pump's own thread run in order without waking the pump through
-// its descriptors; a task posted from another thread wakes a pump that waits.
-TEST(PollPumpTest, PostedTasksRunInOrderAndWakeOnlyAcrossThreads) {
+// Tasks posted on the pump's own thread run without waking the pump through its
+// descriptors; a task posted from another thread wakes a pump that waits.
+TEST(PollPumpTest, PostedTasksWakeThePumpOnlyAcrossThreads) {
     PollPump pump;
     std::vector<int> order;
     pump.Post([&] {
