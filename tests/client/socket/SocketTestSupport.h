@@ -66,6 +66,8 @@ void PutNonSocketUnder(int handle);
 // A blocking TCP connection to 127.0.0.1:port (-1 on failure).
 int ConnectTcp(int port);
 void SendAll(int fd, const std::string& bytes);
+// One blocking receive of at most length bytes: the count, 0 at the end of the stream.
+int ReceiveSome(int fd, char* buffer, int length);
 void CloseFd(int fd);
 // A port on 127.0.0.1 that nothing listens on.
 int UnusedTcpPort();

@@ -156,7 +156,7 @@ TEST_F(TcpTest, ListenerThatDoesNotAcceptClosesTheConnection) {
     EXPECT_EQ(listener.RemotePort(), 0);
     EXPECT_EQ(listener.RemoteHostIP(), "");
     char byte = 0;
-    EXPECT_EQ(::read(peer, &byte, 1), 0);  // closed by the listener
+    EXPECT_EQ(ReceiveSome(peer, &byte, 1), 0);  // closed by the listener
     CloseFd(peer);
 
     int second = ConnectTcp(port);  // still listening

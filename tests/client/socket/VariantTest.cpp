@@ -55,8 +55,16 @@ TEST(VariantTest, NumberTextIsDecimalOnly) {
 // component still reads "2.5" as two and a half.
 TEST(VariantTest, NumberTextDoesNotFollowTheCLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "ru_RU.UTF-8") == nullptr) {
-        GTEST_SKIP() << "locale ru_RU.UTF-8 is not available";
+    bool set = false;
+    for (const char* name : {"ru_RU.UTF-8", "Russian_Russia.1251", "Russian"}) {
+        set = set || std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    if (!set) {
+        GTEST_SKIP() << "no Russian locale is available";
+    }
+    if (std::localeconv()->decimal_point != std::string(",")) {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        GTEST_SKIP() << "the Russian locale here writes numbers with a decimal point";
     }
     const bool readDecimalPoint =
         Variant("2.5").IsNumeric() && Variant("2.5").NumericValue() == 2.5;

@@ -109,6 +109,10 @@ void SendAll(int fd, const std::string& bytes) {
     }
 }
 
+int ReceiveSome(int fd, char* buffer, int length) {
+    return static_cast<int>(::recv(fd, buffer, static_cast<std::size_t>(length), 0));
+}
+
 void CloseFd(int fd) {
     ::close(fd);
 }

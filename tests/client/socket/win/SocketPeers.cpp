@@ -2,9 +2,10 @@
 #include "tests/client/socket/SocketTestSupport.h"
 
 // System headers: winsock2.h before the others.
+#include <winsock2.h>
+// (kept apart so that sorting leaves the order)
 #include <iphlpapi.h>
 #include <windows.h>
-#include <winsock2.h>
 
 #include <vector>
 
@@ -122,6 +123,10 @@ void SendAll(int fd, const std::string& bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
+}
+
+int ReceiveSome(int fd, char* buffer, int length) {
+    return ::recv(Native(fd), buffer, length, 0);
 }
 
 void CloseFd(int fd) {
