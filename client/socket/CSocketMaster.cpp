@@ -152,8 +152,8 @@ CSocketMaster::~CSocketMaster() {
     lifeToken_.reset();
     CancelResolutions();
     // Whatever socket the object still holds is closed, so that no route to it is left
-    // behind. A destructor has nobody to raise to: a socket that cannot be closed stays
-    // as it is.
+    // behind. A destructor has nobody to raise to: a socket that cannot be closed is at
+    // least no longer routed here.
     try {
         DestroySocket();
     } catch (const SocketError&) {
