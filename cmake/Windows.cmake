@@ -18,3 +18,6 @@ if(NORVELA_BUILD_TESTS)
     endif()
   endforeach()
 endif()
+
+# The Win32 API of Windows 10 (per-monitor DPI), W functions, no min/max macros.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX)

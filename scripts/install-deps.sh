@@ -6,10 +6,16 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-charts-dev libqt6opengl6-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core iproute2 util-linux
+  qt6-translations-l10n locales
+  xvfb xauth icewm x11-utils fonts-dejavu-core fonts-dejavu-extra iproute2 util-linux
   # The Windows build: cross compilers, GoogleTest sources, wine to run the tests.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest ninja-build wine64
+  # the demo without a display: a screenshot
+  imagemagick
+  # building and checking the Debian package (scripts/check-package.sh)
+  dpkg-dev file lintian systemd man-db
 )
 
 missing=()

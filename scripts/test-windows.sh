@@ -69,12 +69,31 @@ inside() {
   "$WINESERVER" -p30
   trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 
+  # Windows of the front-end tests need an X server: a private one, reached through
+  # its socket file only.
+  local display=""
+  if command -v Xvfb >/dev/null 2>&1; then
+    local n
+    for n in $(seq 90 120); do
+      [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+    done
+  fi
+  [ -n "$display" ] || fail "Xvfb is missing (package xvfb) or no free display"
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local xvfb=$!
+  trap '"$WINESERVER" -k 2>/dev/null || true; kill '"$xvfb"' 2>/dev/null || true' EXIT
+  export DISPLAY="$display"
+
   local start=$SECONDS
   # The first wine program starts wine's services, which keep any output pipe open; with
   # the output on /dev/null ctest's programs later find them running.
   if ! "$WINE" cmd /c exit >/dev/null 2>&1 </dev/null; then
     fail "wine cannot run programs here ($WINE, prefix $WINEPREFIX)"
   fi
+  # There is no window manager on the private display: wine is told so, else it waits
+  # for one at every window shown or hidden.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || fail "cannot write the wine prefix's registry"
   echo "test-windows: wine ready in $((SECONDS - start)) s (prefix $WINEPREFIX)"
 
   start=$SECONDS

@@ -17,17 +17,37 @@ export QT_QPA_PLATFORM=offscreen
 ctest_cmd=(ctest --preset "$PRESET" -j "$JOBS" "$@")
 inner='ip link set lo up && exec "$@"'
 
+# Runs its arguments inside a private network namespace with only loopback up.
+in_private_net() {
+  if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+    unshare -n sh -c "$inner" sh "$@"
+  elif unshare -rn true 2>/dev/null; then
+    unshare -rn sh -c "$inner" sh "$@"
+  else
+    echo "test: WARNING: cannot create a private network namespace (unshare -n / -rn refused);" >&2
+    echo "test: running on the host network. The tests only ever talk to loopback." >&2
+    "$@"
+  fi
+}
+
 start=$SECONDS
-if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-  unshare -n sh -c "$inner" sh "${ctest_cmd[@]}"
-elif unshare -rn true 2>/dev/null; then
-  unshare -rn sh -c "$inner" sh "${ctest_cmd[@]}"
-else
-  echo "test: WARNING: cannot create a private network namespace (unshare -n / -rn refused);" >&2
-  echo "test: running on the host network. The tests only ever talk to loopback." >&2
-  "${ctest_cmd[@]}"
-fi
+in_private_net "${ctest_cmd[@]}"
 echo "test: Linux suite took $((SECONDS - start)) s"
+
+# Decimal comma: the core tests and the clients' end-to-end tests once more under
+# ru_RU.UTF-8, compiled into the build tree (the system's locales stay untouched).
+locales="$BUILD_DIR/locale"
+if [ ! -e "$locales/ru_RU.UTF-8/LC_NUMERIC" ]; then
+  mkdir -p "$locales"
+  localedef -i ru_RU -f UTF-8 "$locales/ru_RU.UTF-8"
+fi
+start=$SECONDS
+in_private_net env LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 \
+  "${ctest_cmd[@]}" -L decimal-comma
+echo "test: decimal-comma run took $((SECONDS - start)) s"
+
+# The Debian package: version, service unit (systemd-analyze verify) and lintian.
+bash scripts/check-package.sh
 
 # The Windows suite under wine (NORVELA_WINDOWS=0 skips it for a quick local run).
 if [ "${NORVELA_WINDOWS:-1}" = 0 ]; then

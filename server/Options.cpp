@@ -14,11 +14,13 @@ bool ParseInt(std::string_view text, int low, int high, int& value) {
            value <= high;
 }
 
-// Four decimal numbers 0..255 joined by ".".
+// Four decimal numbers 0..255 joined by ".", none with a leading zero: the system's
+// address parser reads "010" as octal 8, so such a text would bind another address
+// than the one written.
 bool IsDottedIPv4(std::string_view text) {
     for (int part = 0; part < 4; ++part) {
         const std::size_t dot = part < 3 ? text.find('.') : text.size();
-        if (dot == std::string_view::npos || dot == 0 || dot > 3) {
+        if (dot == std::string_view::npos || dot == 0 || dot > 3 || (dot > 1 && text[0] == '0')) {
             return false;
         }
         int value = 0;
@@ -77,8 +79,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             }
             if (name == "-a" || name == "--address") {
                 if (!IsDottedIPv4(*text)) {
-                    return Fail("bad address \"" + Printable(*text) +
-                                "\": give a dotted IPv4 address such as 127.0.0.1");
+                    return Fail(
+                        "bad address \"" + Printable(*text) +
+                        "\": give a dotted IPv4 address such as 127.0.0.1 (no leading zeros)");
                 }
                 options.address = *text;
             } else if (name == "-p" || name == "--port") {
@@ -127,17 +130,23 @@ else is ignored.
 
 Options:
   -a, --address ADDR       IPv4 address to listen on (default 127.0.0.1;
-                           0.0.0.0 listens on every address)
+                           0.0.0.0 listens on every address and answers
+                           from the address each request reached)
   -p, --port PORT          UDP port (default 25002; 0 lets the system choose)
       --simulate           a simulated daily curve (the default source)
       --fixed CELSIUS      always this temperature, measured now (e.g. -3.5)
       --file PATH          read PATH at every request: a 1-wire w1_slave file
-                           ("t=12345" is 12.345 degrees) or a plain number;
-                           the file's modification time is the measurement time
+                           ("t=12345" is 12.345 degrees) or a plain number
+                           in its first 4 KiB; the measurement time is the
+                           file's modification time, or the time of the
+                           reading for sysfs, procfs and devices
       --latest-version V   newest client version for "v" (default 1.08)
   -v, --verbose            one log line per request on stderr
   -h, --help               this text
       --version            the program version
+
+A reply that cannot be sent (to a port of 0, say) is dropped and counted; such
+drops are reported on stderr at most once a minute.
 
 Exit codes: 0 stopped by SIGINT or SIGTERM, 1 the socket failed while serving,
 2 bad command line, 3 the address and port could not be bound.

@@ -149,19 +149,32 @@ bool IsValidVersionText(std::string_view text) {
            ParseVersionReply(text).has_value();
 }
 
-std::optional<double> ParseSensorText(std::string_view text, std::string& error) {
+std::optional<double> ParseSensorText(std::string_view text, std::string& error, bool cut) {
+    if (cut) {
+        std::size_t end = text.size();
+        while (end > 0 && !IsBlank(text[end - 1])) {
+            --end;
+        }
+        text = text.substr(0, end);
+    }
     if (text.find("t=") != std::string_view::npos) {
         return ParseOneWire(text, error);
     }
     const std::string_view trimmed = Trim(text);
     if (trimmed.empty()) {
-        error = "the file is empty";
+        error =
+            cut ? "no number in the first " + std::to_string(kMaxSensorFileBytes / 1024) + " KiB"
+                : "the file is empty";
         return std::nullopt;
     }
     const auto value = ParseCelsius(trimmed);
     if (!value) {
-        error = "neither a number nor a 1-wire reading (\"t=\"): \"" +
-                Printable(trimmed.substr(0, 40)) + "\"";
+        const std::string_view digits =
+            trimmed[0] == '+' || trimmed[0] == '-' ? trimmed.substr(1) : trimmed;
+        error = IsUnsignedDecimal(digits, ".,")
+                    ? "a number no thermometer reports: \""
+                    : "neither a number nor a 1-wire reading (\"t=\"): \"";
+        error += Printable(trimmed.substr(0, 40)) + "\"";
     }
     return value;
 }
@@ -212,8 +225,9 @@ std::string Printable(std::string_view datagram) {
     return out;
 }
 
-std::optional<std::string> RateLimiter::Filter(const std::string& message, TimePoint now) {
-    if (message == last_ && lastShown_ && now - *lastShown_ < interval_) {
+std::optional<std::string> RateLimiter::Filter(const std::string& kind, const std::string& message,
+                                               TimePoint now) {
+    if (kind == last_ && lastShown_ && now - *lastShown_ < interval_) {
         ++suppressed_;
         return std::nullopt;
     }
@@ -221,7 +235,7 @@ std::optional<std::string> RateLimiter::Filter(const std::string& message, TimeP
     if (suppressed_ > 0) {
         line += " (" + std::to_string(suppressed_) + " earlier repeats not shown)";
     }
-    last_ = message;
+    last_ = kind;
     lastShown_ = now;
     suppressed_ = 0;
     return line;

@@ -50,10 +50,15 @@ bool IsValidVersionText(std::string_view text);
 // A plain decimal number with an optional sign and "." or "," as the decimal point.
 std::optional<double> ParseCelsius(std::string_view text);
 
+// How much of a sensor file is looked at: a sensor file is a line or two.
+inline constexpr std::size_t kMaxSensorFileBytes = 4096;
+
 // The temperature in a sensor file: the 1-wire thermometer format (a line ending in
 // "YES" and a line with "t=<millidegrees>") or a plain decimal number ("." or ",").
-// Fills error and gives nothing when the text holds no usable reading.
-std::optional<double> ParseSensorText(std::string_view text, std::string& error);
+// Fills error and gives nothing when the text holds no usable reading. `cut` says the
+// file goes on after text (its first kMaxSensorFileBytes): the word the cut runs
+// through may be a number cut short, so it is not read.
+std::optional<double> ParseSensorText(std::string_view text, std::string& error, bool cut = false);
 
 // The simulated outdoor temperature at a local time: a seasonal mean (coldest in
 // mid-January) with a daily swing (coldest at 03:00, warmest at 15:00).
@@ -90,7 +95,13 @@ public:
     explicit RateLimiter(std::chrono::seconds interval) : interval_(interval) {}
 
     // The line to print now (with a note of held-back repeats), or nothing.
-    std::optional<std::string> Filter(const std::string& message, TimePoint now);
+    std::optional<std::string> Filter(const std::string& message, TimePoint now) {
+        return Filter(message, message, now);
+    }
+    // The same, with messages of one kind counted as repeats of each other whatever
+    // their text (failed replies to many requesters, say).
+    std::optional<std::string> Filter(const std::string& kind, const std::string& message,
+                                      TimePoint now);
 
 private:
     std::chrono::seconds interval_;

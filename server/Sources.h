@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 #include "server/ServerCore.h"
 
 namespace norvela::server {
@@ -39,15 +41,23 @@ private:
     NowFunction now_;
 };
 
-// A sensor file read afresh for every request; its modification time is the time of
-// the measurement.
+// Whether a file's modification time moves when its content changes. Kernel files
+// (sysfs, procfs) and character devices produce their content at each reading and keep
+// one modification time. fileSystem is statfs's f_type, mode stat's st_mode.
+bool ModificationTimeFollowsContent(long fileSystem, mode_t mode);
+
+// A sensor file (a regular file or a character device) read afresh for every request.
+// The time of the measurement is the file's modification time, or the time of the
+// reading where that does not follow the content.
 class FileSource final : public TemperatureSource {
 public:
-    explicit FileSource(std::filesystem::path path) : path_(std::move(path)) {}
+    FileSource(std::filesystem::path path, NowFunction now)
+        : path_(std::move(path)), now_(std::move(now)) {}
     std::optional<Measurement> Read(std::string& error) override;
 
 private:
     std::filesystem::path path_;
+    NowFunction now_;
 };
 
 }  // namespace norvela::server

@@ -1,22 +1,23 @@
 // temper-server: answers the thermometer client's UDP requests from a fixed value, a
-// sensor file or a simulated daily curve. Runs on the socket component's poll() pump;
-// SIGINT and SIGTERM arrive through a signalfd watched by the same pump.
+// sensor file or a simulated daily curve. One UDP socket (Datagrams.h) watched by the
+// socket component's poll() pump; SIGINT and SIGTERM arrive through a signalfd on the
+// same pump.
 
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "client/socket/CSocketMaster.h"
 #include "client/socket/PollPump.h"
-#include "client/socket/SocketError.h"
-#include "client/socket/modSocketMaster.h"
+#include "server/Datagrams.h"
 #include "server/Options.h"
 #include "server/ServerCore.h"
 #include "server/Sources.h"
@@ -53,7 +54,7 @@ std::unique_ptr<TemperatureSource> MakeSource(const Options& options) {
         case SourceKind::Fixed:
             return std::make_unique<FixedSource>(options.fixedCelsius, now);
         case SourceKind::File:
-            return std::make_unique<FileSource>(options.file);
+            return std::make_unique<FileSource>(options.file, now);
         case SourceKind::Simulated:
             break;
     }
@@ -78,114 +79,103 @@ public:
         : options_(options),
           pump_(pump),
           source_(MakeSource(options)),
-          limiter_(std::chrono::seconds(60)) {
-        socket_.Events.DataArrival = [this](std::int32_t bytesTotal) { OnDataArrival(bytesTotal); };
-        socket_.Events.Error = [this](std::int16_t number, std::string& description, std::int32_t,
-                                      const std::string& source, const std::string&, std::int32_t,
-                                      bool& cancelDisplay) {
-            cancelDisplay = true;
-            OnError(number, description, source);
-        };
+          sourceLimiter_(std::chrono::seconds(60)),
+          replyLimiter_(std::chrono::seconds(60)) {}
+
+    ~Server() {
+        if (socket_.Handle() >= 0) {
+            pump_.Unwatch(socket_.Handle());
+        }
     }
 
     // Binds the listening socket; false (with the reason on stderr) when it cannot.
     bool Listen() {
-        try {
-            socket_.Protocol(sckUDPProtocol);
-            socket_.Bind(Variant(std::int32_t{options_.port}), options_.address);
-        } catch (const SocketError& e) {
-            lastError_ = e.Description() + " (" + std::to_string(e.Number()) + ")";
-        }
-        if (socket_.State() != sckOpen) {
+        if (const auto error = socket_.Open(options_.address, options_.port)) {
             std::cerr << "temper-server: cannot listen on " << options_.address << ":"
-                      << options_.port << ": " << lastError_ << std::endl;
+                      << options_.port << ": " << *error << std::endl;
             return false;
         }
-        boundPort_ = socket_.LocalPort();
+        pump_.Watch(socket_.Handle(), EventPump::Readable, [this](unsigned) { OnReadable(); });
         return true;
     }
 
-    std::int32_t Port() const { return boundPort_; }
+    int Port() const { return socket_.Port(); }
     bool Failed() const { return failed_; }
+    std::uint64_t RepliesNotSent() const { return repliesNotSent_; }
 
 private:
-    void OnDataArrival(std::int32_t bytesTotal) {
-        if (bytesTotal > static_cast<std::int32_t>(kMaxRequestBytes)) {
-            // Left unread: the socket drops the datagram after this handler.
-            if (options_.verbose) {
-                std::cerr << Timestamp() << " oversized datagram of " << bytesTotal
-                          << " bytes -> no reply" << std::endl;
-            }
-            return;
-        }
-        try {
-            // Peeking leaves the datagram for the socket to drop after this handler, so
-            // each datagram is handled exactly once, however many are waiting.
-            Variant data{std::string()};
-            socket_.PeekData(data);
-            const std::string datagram = data.AsString();
-            const std::string peerIp = socket_.RemoteHostIP();
-            const std::int32_t peerPort = socket_.RemotePort();
-
-            const Answer answer = Respond(datagram, *source_, options_.latestVersion);
-            if (!answer.error.empty()) {
-                if (const auto line =
-                        limiter_.Filter(answer.error, std::chrono::steady_clock::now())) {
-                    std::cerr << "temper-server: no reply: " << *line << std::endl;
+    // Serves what is waiting; a bounded number at a time, so that a flood cannot keep
+    // the stop signals waiting.
+    void OnReadable() {
+        for (int i = 0; i < 64 && !failed_; ++i) {
+            const auto request = socket_.Receive(kMaxRequestBytes);
+            if (!request) {
+                if (IsSocketFailure(errno)) {
+                    Fail(std::string("cannot receive: ") + std::strerror(errno));
                 }
+                return;
             }
-            if (answer.reply) {
-                socket_.RemoteHost(peerIp);
-                socket_.RemotePort(peerPort);
-                socket_.SendData(Variant(*answer.reply));
-            }
-            if (options_.verbose) {
-                std::cerr << Timestamp() << " " << peerIp << ":" << peerPort << " "
-                          << KindName(answer.kind) << " \"" << Printable(datagram) << "\" -> "
-                          << (answer.reply ? "\"" + Printable(*answer.reply) + "\"" : "no reply")
-                          << std::endl;
-            }
-        } catch (const std::exception& e) {
-            // One datagram's trouble; the socket drops it and the server goes on.
-            std::cerr << "temper-server: " << e.what() << std::endl;
+            Serve(*request);
         }
     }
 
-    // A failed send or receive leaves the socket in the error state: open it afresh on
-    // the same address and port once the current event is over, or stop when that is
-    // impossible.
-    void OnError(std::int16_t number, const std::string& description, const std::string& source) {
-        std::cerr << "temper-server: socket error " << number << " in " << source << ": "
-                  << description << std::endl;
-        lastError_ = description + " (" + std::to_string(number) + ")";
-        if (rebindPending_) {
+    void Serve(const Request& request) {
+        if (request.size > kMaxRequestBytes) {
+            if (options_.verbose) {
+                std::cerr << Timestamp() << " " << AddressText(request.peer)
+                          << " oversized datagram of " << request.size << " bytes -> no reply"
+                          << std::endl;
+            }
             return;
         }
-        rebindPending_ = true;
-        pump_.Post([this] {
-            try {
-                socket_.CloseSck();
-                socket_.Bind(Variant(boundPort_), options_.address);
-            } catch (const SocketError& e) {
-                lastError_ = e.Description() + " (" + std::to_string(e.Number()) + ")";
+        const Answer answer = Respond(request.data, *source_, options_.latestVersion);
+        const auto now = std::chrono::steady_clock::now();
+        if (!answer.error.empty()) {
+            if (const auto line = sourceLimiter_.Filter(answer.error, now)) {
+                std::cerr << "temper-server: no reply: " << *line << std::endl;
             }
-            rebindPending_ = false;
-            if (socket_.State() != sckOpen) {
-                std::cerr << "temper-server: cannot listen again: " << lastError_ << std::endl;
-                failed_ = true;
-                pump_.Quit();
+        }
+        std::string outcome = "no reply";
+        if (answer.reply) {
+            outcome = "\"" + Printable(*answer.reply) + "\"";
+            if (const int error = socket_.Reply(request, *answer.reply)) {
+                if (IsSocketFailure(error)) {
+                    Fail(std::string("cannot send: ") + std::strerror(error));
+                    return;
+                }
+                // That requester's trouble (a port of 0, a peer out of reach): its
+                // reply is dropped and the socket serves everyone else on.
+                ++repliesNotSent_;
+                outcome += " not sent";
+                const std::string why =
+                    "reply to " + AddressText(request.peer) + " not sent: " + std::strerror(error);
+                if (const auto line = replyLimiter_.Filter("reply not sent", why, now)) {
+                    std::cerr << "temper-server: " << *line << std::endl;
+                }
             }
-        });
+        }
+        if (options_.verbose) {
+            std::cerr << Timestamp() << " " << AddressText(request.peer) << " "
+                      << KindName(answer.kind) << " \"" << Printable(request.data) << "\" -> "
+                      << outcome << std::endl;
+        }
+    }
+
+    // The socket itself failed: serving ends. The port is never let go and taken
+    // again while serving, where another program could take it in between.
+    void Fail(const std::string& why) {
+        std::cerr << "temper-server: " << why << std::endl;
+        failed_ = true;
+        pump_.Quit();
     }
 
     const Options& options_;
     PollPump& pump_;
     std::unique_ptr<TemperatureSource> source_;
-    RateLimiter limiter_;
-    CSocketMaster socket_;
-    std::string lastError_ = "unknown error";
-    std::int32_t boundPort_ = 0;  // the port in use, also when the system chose it
-    bool rebindPending_ = false;
+    RateLimiter sourceLimiter_;
+    RateLimiter replyLimiter_;
+    ListeningSocket socket_;
+    std::uint64_t repliesNotSent_ = 0;
     bool failed_ = false;
 };
 
@@ -203,7 +193,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (options.version) {
-        std::cout << "temper-server " << NORVELA_VERSION_TEXT << std::endl;
+        std::cout << "temper-server " << VersionText(kClientMajor, kClientMinor) << std::endl;
         return kExitOk;
     }
 
@@ -221,7 +211,6 @@ int main(int argc, char** argv) {
     }
 
     PollPump pump;
-    modSocketMaster::SetEventPump(&pump);
     int exitCode = kExitOk;
     {
         Server server(options, pump);
@@ -240,10 +229,13 @@ int main(int argc, char** argv) {
             pump.Run();
             pump.Unwatch(signalFd);
             exitCode = server.Failed() ? kExitRuntime : kExitOk;
-            std::cout << "temper-server: stopped" << std::endl;
+            std::cout << "temper-server: stopped";
+            if (server.RepliesNotSent() > 0) {
+                std::cout << " (" << server.RepliesNotSent() << " replies could not be sent)";
+            }
+            std::cout << std::endl;
         }
     }
-    modSocketMaster::SetEventPump(nullptr);
     close(signalFd);
     return exitCode;
 }

@@ -43,7 +43,12 @@ public:
     void IndPaketCount() override { core_.poll_.IndPaketCount(); }
     void StopReplyTimeout() override { core_.poll_.StopReplyTimeout(); }
     void RefreshTemperature() override { core_.RefreshTemperature(); }
-    void SaveTemper2Reg() override { core_.SaveTemper2Reg(); }
+    void SaveTemper2Reg() override {
+        core_.SaveTemper2Reg();
+        if (core_.DataReplyAccepted) {
+            core_.DataReplyAccepted(core_.replyFrom_);
+        }
+    }
     void CheckNewVer() override { core_.version_.CheckNewVer(); }
     void VersionReply(std::int16_t major, std::int16_t minor) override {
         core_.version_.VersionReply(major, minor);
@@ -125,6 +130,7 @@ void ClientCore::DataArrival(std::int32_t bytesTotal) {
         poll_.IndPaketCount();
         return;
     }
+    replyFrom_ = datagram.FromIP;
     HandleReply(
         state_, bytesTotal, [&datagram] { return datagram.Data; }, services_.clock, *effects_);
     services_.view.ShowMeasurementTexts(state_.DateText, state_.TimeText);

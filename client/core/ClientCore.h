@@ -3,7 +3,9 @@
 // the version check and the reply handler, over one ClientState. The main window owns
 // one ClientCore and forwards the socket's events and its own actions to it.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "client/core/AgeNotice.h"
 #include "client/core/ClientSocket.h"
@@ -64,6 +66,10 @@ public:
     void DataArrival(std::int32_t bytesTotal);
     void SocketError(int number, const std::string& description, bool& cancelDisplay);
 
+    // Called after each accepted data reply, once the measurement is in the state and
+    // written to the settings, with the address the reply came from.
+    std::function<void(const std::string& fromAddress)> DataReplyAccepted;
+
     const TimerArray& tmr() const { return tmr_; }
     PollCycle& Poll() { return poll_; }
     AgeNotice& Age() { return age_; }
@@ -81,6 +87,7 @@ private:
     AgeNotice age_;
     VersionCheck version_;
     std::unique_ptr<Effects> effects_;
+    std::string replyFrom_;  // sender of the reply being handled
 };
 
 }  // namespace norvela

@@ -3,7 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace norvela {
@@ -29,7 +28,12 @@ std::string RoundedMagnitude(double value, int decimals) {
     std::string digits;
     digits.push_back(text[0]);
     digits.append(text.substr(2, 14));
-    const int exponent = std::atoi(std::string(text.substr(text.find('e') + 1)).c_str());
+    std::string_view exponentText = text.substr(text.find('e') + 1);
+    if (exponentText.starts_with('+')) {
+        exponentText.remove_prefix(1);  // from_chars takes a "-" but no "+"
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
 
     // The value in units of 10^-decimals: the first `keep` digits, rounded by the next.
     const int keep = exponent + 1 + decimals;

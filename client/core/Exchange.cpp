@@ -1,6 +1,6 @@
 #include "client/core/Exchange.h"
 
-#include <cmath>
+#include <charconv>
 #include <limits>
 
 namespace norvela {
@@ -90,33 +90,37 @@ double LeadingNumber(std::string_view text) {
             compact.push_back(c);
         }
     }
+    // The number is sign, digits, "." and digits; it is copied out and converted once,
+    // so 12.25 is the nearest double to 12.25, whatever the locale says a point is.
     std::size_t pos = 0;
     bool negative = false;
     if (pos < compact.size() && (compact[pos] == '+' || compact[pos] == '-')) {
         negative = compact[pos] == '-';
         ++pos;
     }
-    double value = 0;
-    bool any = false;
+    std::string number;
     while (pos < compact.size() && IsDigit(compact[pos])) {
-        value = value * 10 + (compact[pos++] - '0');
-        any = true;
+        number.push_back(compact[pos++]);
     }
+    const bool wholeDigits = !number.empty();
+    bool fractionDigits = false;
     if (pos < compact.size() && compact[pos] == '.') {
-        ++pos;
-        // Decimal digits are collected as text and converted once, so 12.25 is the
-        // nearest double to 12.25 and not an accumulation of rounding errors.
-        std::string fraction;
+        number.push_back(compact[pos++]);
         while (pos < compact.size() && IsDigit(compact[pos])) {
-            fraction.push_back(compact[pos++]);
-        }
-        if (!fraction.empty()) {
-            value += std::stod("0." + fraction);
-            any = true;
+            number.push_back(compact[pos++]);
+            fractionDigits = true;
         }
     }
-    if (!any) {
+    if (!wholeDigits && !fractionDigits) {
         return 0;
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                           std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        // Too many digits for a double: an overflow only comes from the whole part.
+        const bool large = number.find_first_not_of("0.") < number.find('.');
+        value = large ? std::numeric_limits<double>::infinity() : 0;
     }
     return negative ? -value : value;
 }

@@ -1,6 +1,6 @@
 #include "client/core/Providers.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace norvela {
 
@@ -19,7 +19,8 @@ ProviderTable BuildProviderTable(std::string_view serverHost, std::string_view s
     std::size_t pos = 0;
     for (ProviderEntry& row : table) {
         row.Name = std::string(flat[pos++]);
-        row.AddressCount = static_cast<std::int16_t>(std::atoi(std::string(flat[pos++]).c_str()));
+        const std::string_view count = flat[pos++];
+        std::from_chars(count.data(), count.data() + count.size(), row.AddressCount);
         for (int i = 0; i < row.AddressCount; ++i) {
             row.Addresses.emplace_back(flat[pos++]);
         }

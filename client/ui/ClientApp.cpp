@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSessionManager>
@@ -16,8 +17,11 @@
 
 #include "client/settings/ui/OptionsDialog.h"
 #include "client/settings/ui/QtSettingsStore.h"
+#include "client/settings/ui/SelectColor.h"
 #include "client/ui/QtTimerFactory.h"
+#include "client/ui/QtTranslations.h"
 #include "client/ui/frmMain.h"
+#include "common/ui/SkipTaskbar.h"
 
 namespace norvela {
 
@@ -75,6 +79,9 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);  // honours the scheme colours of every control
     }
+    KeepWindowsOutOfTaskbar();
+    LoadQtTranslations(QLocale());
+    KeepCustomColorsInProcess();
 
     QtSettingsStore store;
     QtTimerFactory timers;
@@ -90,7 +97,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         timers,
         build.buildTag,
         build.rebindOnError,
-        QSystemTrayIcon::isSystemTrayAvailable(),
+        [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         [](const QString& title, const QString& text) {
             QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
         },
@@ -102,14 +109,16 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         QCoreApplication::quit();
     });
     // Log-out, a termination signal and any other end of the event loop all run the same
-    // orderly shutdown: state written, tray icon removed.
+    // orderly shutdown: state written, tray icon removed. Signals and log-out may come
+    // before the event loop runs, while the start-up waits in a modal window.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &main,
-                     [&main](QSessionManager&) { main.Shutdown(); });
+                     [&main](QSessionManager&) { main.EndNow(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &main, [&main] { main.Shutdown(); });
-    WatchTerminationSignals(&main, [&main] { main.Shutdown(); });
+    WatchTerminationSignals(&main, [&main] { main.EndNow(); });
 
     if (!main.Load()) {
-        return 1;  // the bind failed: end at once, nothing saved
+        // The bind failed (nothing saved), or the program was ended during the start-up.
+        return main.StartFailed() ? 1 : 0;
     }
     return QApplication::exec();
 }

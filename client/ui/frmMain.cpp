@@ -13,12 +13,15 @@
 #include "client/core/PollCycle.h"
 #include "client/core/Providers.h"
 #include "client/core/Version.h"
+#include "client/history/ui/HistoryFeature.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
+#include "client/ui/FitText.h"
+#include "client/ui/PlainText.h"
 #include "client/ui/QtColors.h"
-#include "client/ui/SkipTaskbar.h"
+#include "client/ui/WindowPlace.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
 
@@ -35,7 +38,6 @@ namespace {
 constexpr int kViewDx = 12;
 constexpr int kViewDy = 71;
 constexpr int kTrayIconId = 1;
-constexpr int kPlacementCheckMs = 300;
 
 const QString kShowCaption = QStringLiteral("Показать");
 const QString kHideCaption = QStringLiteral("Скрыть");
@@ -53,6 +55,23 @@ QFont DesignFont(QFont::StyleHint kind, double points, bool bold = true) {
     return font;
 }
 
+// The desktop's sans-serif is wider than the face the boxes of the temperature, the date
+// and the time were sized for; a narrower cut of it comes close to the design widths, and
+// FitLabelFont takes care of the rest.
+QFont NarrowFont(double points, QFont::Stretch stretch) {
+    QFont font = DesignFont(QFont::SansSerif, points);
+    font.setStretch(stretch);
+    return font;
+}
+
+// A label for texts from outside (the server, the settings file): shown as they are,
+// never read as markup.
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 void SetBack(QWidget* widget, Color color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
@@ -66,6 +85,13 @@ void SetFore(QWidget* widget, Color color) {
     widget->setPalette(palette);
 }
 
+// The border of a temperature label keeps the scheme's temperature colour while its text
+// changes colour (the age notice), so it is drawn apart from the text.
+void SetBorderColor(QLabel* label, Color color) {
+    label->setStyleSheet(
+        QStringLiteral("QLabel { border: 1px solid %1; }").arg(ToQColor(color).name()));
+}
+
 }  // namespace
 
 frmMain::frmMain(const Platform& platform)
@@ -73,7 +99,9 @@ frmMain::frmMain(const Platform& platform)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::WindowStaysOnTopHint),
-      platform_(platform) {
+      platform_(platform),
+      temperFont_(NarrowFont(18, QFont::Condensed)),
+      dateFont_(NarrowFont(9.75, QFont::SemiCondensed)) {
     InitClientResources();
     setObjectName(QStringLiteral("frmMain"));
     BuildControls();
@@ -110,15 +138,11 @@ void frmMain::BuildControls() {
     fram0->setFont(DesignFont(QFont::SansSerif, 8.25, false));
 
     auto dateBox = [this](const QString& text, double left, double width, const QString& tip) {
-        auto* label = new QLabel(text, fram0);
+        auto* label = PlainLabel(text, fram0);
         label->setGeometry(Px(left), Px(240), Px(width), Px(285));
         label->setAlignment(Qt::AlignCenter);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        // The desktop's sans-serif is wider than the face these boxes were sized for; a
-        // slightly condensed cut keeps a full date inside its box.
-        QFont font = DesignFont(QFont::SansSerif, 9.75);
-        font.setStretch(QFont::SemiCondensed);
-        label->setFont(font);
+        label->setFont(dateFont_);
         label->setToolTip(tip);
         return label;
     };
@@ -129,11 +153,11 @@ void frmMain::BuildControls() {
 
     fram1 = new QGroupBox(fram0);
     fram1->setGeometry(Px(120), Px(540), Px(1875), Px(735));
-    lblTemper = new QLabel(QStringLiteral("-34.6 °C"), fram1);
+    lblTemper = PlainLabel(QStringLiteral("-34.6 °C"), fram1);
     lblTemper->setGeometry(Px(180), Px(180), Px(1485), Px(465));
     lblTemper->setAlignment(Qt::AlignCenter);
     lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblTemper->setFont(DesignFont(QFont::SansSerif, 18));
+    lblTemper->setFont(temperFont_);
     lblTemper->setToolTip(QStringLiteral("Это температура"));
 
     // The credit line and its shadow one pixel lower right.
@@ -168,9 +192,9 @@ void frmMain::BuildControls() {
     }
 
     winTemper_ = std::make_unique<frmWinTemper>();
-    winTemper_->lblTemper->setFont(lblTemper->font());
-    KeepOutOfTaskbar(this);
-    KeepOutOfTaskbar(winTemper_.get());
+    winTemper_->lblTemper->setFont(temperFont_);
+    mainPlace_ = new WindowPlace(this);
+    winPlace_ = new WindowPlace(winTemper_.get());
     winTemper_->lblTemper->installEventFilter(this);
     winTemper_->installEventFilter(this);
 }
@@ -190,6 +214,8 @@ void frmMain::BuildMenu() {
         mnuFormat[i] = frmt->addAction(QString(), this, [this, i] { ChooseFormat(i); });
         mnuFormat[i]->setCheckable(true);
     }
+    mnuHistory =
+        mnuPopUp->addAction(QStringLiteral("История…"), this, [this] { mnuHistory_Click(); });
     mnuOptions =
         mnuPopUp->addAction(QStringLiteral("Настройка"), this, [this] { mnuOptions_Click(); });
     mnuPopUpExit = mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { Shutdown(); });
@@ -211,7 +237,7 @@ bool frmMain::Load() {
     ReadStartupSettings(state_, platform_.store,
                         platform_.launcher.FileExists(core_->Version().NoticeProgramPath()));
     ShowMeasurementTexts(state_.DateText, state_.TimeText);
-    if (!platform_.trayAvailable) {
+    if (!TrayAvailable()) {
         state_.Visible = 1;  // without a notification area a hidden window could not come back
     }
     FitTemperatureWidth();
@@ -221,13 +247,17 @@ bool frmMain::Load() {
         ApplySchemeToMain(state_.Schemes[static_cast<std::size_t>(state_.DefCScheme)]);
     }
     // 19, 20.
-    QWidget* window = CurrentWindow();
-    window->move(Px(state_.Left), Px(state_.Top));
+    PlaceOf(CurrentWindow()).Set({Px(state_.Left), Px(state_.Top)});
     SetViewMode(state_.FormView, true);
-    KeepPlacement(window, window->pos());
     // 21: the provider; a first run asks for it before anything is sent.
     if (ReadProvider(state_, platform_.store)) {
-        state_.NumIP = ProviderFromLocalIP(platform_.socket.LocalIP());
+        // The guess never ends the program: without a local address it takes provider 0.
+        std::string localIP;
+        try {
+            localIP = platform_.socket.LocalIP();
+        } catch (const std::exception&) {
+        }
+        state_.NumIP = ProviderFromLocalIP(localIP);
         if (platform_.showOptions) {
             platform_.showOptions(*this);
         }
@@ -239,18 +269,28 @@ bool frmMain::Load() {
     try {
         core_->BindSocket();
     } catch (const SocketFailure& failure) {
+        // Ends without saving anything, also when a signal or log-out comes while the
+        // message is on screen.
+        shutDown_ = true;
+        startFailed_ = true;
+        core_->Stop();
         const BindFailureMessage message = BindFailureText(failure.Number(), failure.what());
         if (platform_.showCriticalMessage) {
             platform_.showCriticalMessage(Q(message.Title), Q(message.Text));
         }
-        shutDown_ = true;  // ends without saving anything
-        core_->Stop();
         return false;
     }
-    // 23, 24: the tray icon.
-    if (platform_.trayAvailable) {
-        tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
-    }
+    // 23, 24: the tray icon, also when there is no notification area yet: it shows up as
+    // soon as one appears, and again after the panel that holds it restarts.
+    tray_->TrayIconSet(-1, programIcon_, QString(), kTrayIconId);
+    // The history of measurements, fed by every accepted data reply.
+    history_ = std::make_unique<HistoryFeature>(
+        state_, platform_.store, platform_.clock, platform_.timers, HistoryDatabasePath(),
+        HistoryFeature::Hooks{[this] { RefreshTemperature(); }, [this] { RefreshTrayIcon(); },
+                              [this](const QString& title, const QString& text) {
+                                  tray_->ShowMessage(title, text);
+                              }});
+    core_->DataReplyAccepted = [this](const std::string& from) { history_->DataReply(from); };
     // 25, 26.
     core_->StartPolling();
     ReadFormTrans(state_, platform_.store);
@@ -264,29 +304,35 @@ void frmMain::Shutdown() {
     }
     shutDown_ = true;
     tray_->TrayIconSet(0, QIcon(), QString(), kTrayIconId);
-    const QWidget* window = CurrentWindow();
-    SaveOnShutdown(state_, platform_.store, Twips(window->y()), Twips(window->x()));
+    const QPoint place = PlaceOf(CurrentWindow()).Get();
+    SaveOnShutdown(state_, platform_.store, Twips(place.y()), Twips(place.x()));
     core_->Stop();
     winTemper_->hide();
     hide();
     emit finished();
 }
 
-void frmMain::KeepPlacement(QWidget* window, QPoint place) {
-    // Before a window is mapped its frame is unknown, and window managers differ in
-    // where they put the frame for the position asked; so the stored place is asked for
-    // again once the window manager has framed the window, else the window would creep
-    // by its frame at every start.
-    QTimer::singleShot(kPlacementCheckMs, window, [window, place] {
-        if (window->isVisible() && window->pos() != place) {
-            window->move(place);
+void frmMain::EndNow() {
+    Shutdown();
+    // A start-up waiting in a modal window goes on once it is hidden, and ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isModal() && window->isVisible()) {
+            window->hide();
         }
-    });
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
     Shutdown();
     event->accept();
+}
+
+bool frmMain::TrayAvailable() const {
+    return platform_.trayAvailable && platform_.trayAvailable();
+}
+
+WindowPlace& frmMain::PlaceOf(const QWidget* window) {
+    return window == this ? *mainPlace_ : *winPlace_;
 }
 
 QWidget* frmMain::CurrentWindow() {
@@ -297,6 +343,16 @@ void frmMain::FitTemperatureWidth() {
     const int w = TemperatureLabelWidthPx(state_.TmprFrmt);
     lblTemper->setGeometry((fram1->width() - w) / 2, lblTemper->y(), w, lblTemper->height());
     winTemper_->SetTemperatureWidth(w);
+    FitTexts();
+}
+
+void frmMain::FitTexts() {
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        FitLabelFont(label, temperFont_);
+    }
+    for (QLabel* label : {lblDate, lblTime}) {
+        FitLabelFont(label, dateFont_);
+    }
 }
 
 void frmMain::PrepareFormatMenu() {
@@ -324,7 +380,7 @@ void frmMain::SetViewMode(int view, bool keepPositions) {
     frmWinTemper& win = *winTemper_;
     if (view == 0) {
         if (!keepPositions) {
-            move(win.x() - lblTemper->x() - kViewDx, win.y() - kViewDy);
+            mainPlace_->Set(winPlace_->Get() - QPoint(lblTemper->x() + kViewDx, kViewDy));
         }
         if (state_.Visible == 1) {
             SetTopMost(this, true);
@@ -334,13 +390,12 @@ void frmMain::SetViewMode(int view, bool keepPositions) {
         win.hide();
     } else if (view == 1) {
         if (!keepPositions) {
-            win.move(x() + lblTemper->x() + kViewDx, y() + kViewDy);
+            winPlace_->Set(mainPlace_->Get() + QPoint(lblTemper->x() + kViewDx, kViewDy));
         }
         if (state_.Visible == 1) {
             SetTopMost(&win, true);
         } else {
-            SetTopMost(&win, false);
-            win.hide();
+            win.hide();  // keeps its stay-on-top hint: see mnuPopUpShow_Click
         }
         hide();
     } else {
@@ -365,10 +420,12 @@ void frmMain::mnuPopUpShow_Click() {
     } else if (state_.FormView == 1) {
         frmWinTemper& win = *winTemper_;
         if (win.isVisible()) {
-            if (!platform_.trayAvailable) {
+            if (!TrayAvailable()) {
                 return;  // nothing could show it again
             }
-            SetTopMost(&win, false);
+            // Hidden, the window is above nothing, so its stay-on-top hint stays: Qt makes
+            // a new native window at the next show whenever that hint has changed, which
+            // the window manager then places and frames anew.
             win.hide();
             state_.Visible = 0;
             mnuPopUpShow->setText(kShowCaption);
@@ -388,7 +445,7 @@ void frmMain::changeEvent(QEvent* event) {
 }
 
 void frmMain::HideMinimised() {
-    if (!platform_.trayAvailable) {
+    if (!TrayAvailable()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         return;  // without a notification area the window stays on screen
     }
@@ -396,6 +453,12 @@ void frmMain::HideMinimised() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     state_.Visible = 0;
     mnuPopUpShow->setText(kShowCaption);
+}
+
+void frmMain::mnuHistory_Click() {
+    if (history_) {
+        history_->ShowWindow();
+    }
 }
 
 void frmMain::mnuOptions_Click() {
@@ -453,7 +516,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(TrayPicture(state_, programIcon_), kTrayIconId);
+        tray_->TrayIconChange(TrayPicture(state_, programIcon_, history_ && history_->TrayMuted()),
+                              kTrayIconId);
     }
 }
 
@@ -477,10 +541,15 @@ void frmMain::ApplySchemeToMain(const ColorScheme& scheme) {
     for (QLabel* label : {lblTemper, lblGrad, winTemper_->lblTemper}) {
         SetFore(label, scheme.CST);
     }
+    for (QLabel* label : {lblTemper, winTemper_->lblTemper}) {
+        SetBorderColor(label, scheme.CST);
+    }
 }
 
 void frmMain::SetIndicatorTip(const std::string& tip) {
-    picInd->setToolTip(Q(tip));
+    // A settings file that cannot be read or written shows as a line of its own.
+    const std::string problem = platform_.store.Problem();
+    picInd->setToolTip(Q(problem.empty() ? tip : tip + "\n" + problem));
 }
 
 void frmMain::SetIndicatorColor(Color color) {
@@ -490,6 +559,7 @@ void frmMain::SetIndicatorColor(Color color) {
 void frmMain::ShowMeasurementTexts(const std::string& date, const std::string& time) {
     lblDate->setText(Q(date));
     lblTime->setText(Q(time));
+    FitTexts();
 }
 
 void frmMain::ShowTemperature(const TemperatureDisplay& display) {
@@ -497,8 +567,10 @@ void frmMain::ShowTemperature(const TemperatureDisplay& display) {
         label->setText(Q(display.Text));
         SetFore(label, display.TextColor);
     }
-    tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
-    winTemper_->lblTemper->setToolTip(Q(display.CompactTip));
+    FitTexts();
+    tray_->TrayTipChange(Q(display.TrayTip) + (history_ ? history_->TrayTipLine() : QString()),
+                         kTrayIconId);
+    winTemper_->lblTemper->setToolTip(PlainToolTip(Q(display.CompactTip)));
 }
 
 void frmMain::ShowAge(const std::string& text, Color color) {
@@ -506,6 +578,7 @@ void frmMain::ShowAge(const std::string& text, Color color) {
         label->setText(Q(text));
         SetFore(label, color);
     }
+    FitTexts();
 }
 
 }  // namespace norvela

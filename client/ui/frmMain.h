@@ -23,7 +23,9 @@
 namespace norvela {
 
 class frmWinTemper;
+class HistoryFeature;
 class TrayIcon;
+class WindowPlace;
 
 class frmMain final : public QWidget, public OptionsHost, private ClientView {
     Q_OBJECT
@@ -38,7 +40,8 @@ public:
         TimerFactory& timers;
         std::string_view buildTag;  // "Vorn_A_" or "Vorn_X_"
         bool rebindOnError;         // the socket's Error event binds the socket again
-        bool trayAvailable;         // the desktop has a notification area
+        // The desktop has a notification area now (one may appear or go away at any time).
+        std::function<bool()> trayAvailable;
         // Shows the bind-failure message box (title, text).
         std::function<void(const QString&, const QString&)> showCriticalMessage;
         // Shows the options dialog modally.
@@ -51,9 +54,15 @@ public:
     // The start-up sequence. False when the program must end at once (bind failure, or
     // shut down while the first-run dialog was open).
     bool Load();
+    // The start-up failed (the bind): the program ends with nothing saved.
+    bool StartFailed() const { return startFailed_; }
     // QueryUnload and Unload: removes the tray icon, writes the window state and the last
     // measurement, stops every timer and socket event, then emits finished(). Runs once.
     void Shutdown();
+    // A termination signal or log-out: Shutdown, also before the event loop runs (the
+    // first-run dialog, the bind-failure message: their modal windows are closed, so the
+    // start-up goes on and ends). Any number of times.
+    void EndNow();
 
     // Public methods of the main window.
     void Opros() { core_->Opros(); }
@@ -66,6 +75,8 @@ public:
     void SaveTemper2Reg() { core_->SaveTemper2Reg(); }
     // "Настройка" in the menu.
     void mnuOptions_Click();
+    // "История…" in the menu.
+    void mnuHistory_Click();
 
     // OptionsHost.
     void RefreshTrayIcon() override;
@@ -81,6 +92,7 @@ public:
     ClientState& State() { return state_; }
     frmWinTemper& WinTemper() { return *winTemper_; }
     TrayIcon& Tray() { return *tray_; }
+    HistoryFeature* History() { return history_.get(); }
     QMenu& PopUp() { return *mnuPopUp; }
 
     // Controls (names of the design).
@@ -97,6 +109,7 @@ public:
     QAction* mnuPopUpShow;
     std::array<QAction*, 2> mnuVid{};
     std::array<QAction*, 10> mnuFormat{};
+    QAction* mnuHistory;
     QAction* mnuOptions;
     QAction* mnuPopUpExit;
 
@@ -119,19 +132,28 @@ private:
 
     void BuildControls();
     void BuildMenu();
+    // Every text that must be read whole in a size that fits its box.
+    void FitTexts();
     void HideMinimised();
-    static void KeepPlacement(QWidget* window, QPoint place);
     QWidget* CurrentWindow();
+    WindowPlace& PlaceOf(const QWidget* window);
+    bool TrayAvailable() const;
     int Px(double twips) const;
     double Twips(int pixels) const;
 
     Platform platform_;
+    const QFont temperFont_;  // design face of both temperature labels
+    const QFont dateFont_;    // design face of the date and time boxes
     ClientState state_;
     std::optional<ClientCore> core_;
     std::unique_ptr<frmWinTemper> winTemper_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<HistoryFeature> history_;
+    WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
+    WindowPlace* winPlace_ = nullptr;
     QIcon programIcon_;
     bool shutDown_ = false;
+    bool startFailed_ = false;
     std::optional<std::pair<QWidget*, QPoint>> dragFrom_;  // window and where a button went down
 };
 

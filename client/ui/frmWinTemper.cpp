@@ -10,7 +10,10 @@ constexpr double kDesignHeightTwips = 465;
 }  // namespace
 
 frmWinTemper::frmWinTemper(QWidget* parent)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint), lblTemper(new QLabel(this)) {
+    // Always on top whenever shown, as the full view: SetTopMost then never changes the
+    // window's hints.
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      lblTemper(new QLabel(this)) {
     setObjectName(QStringLiteral("frmWinTemper"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace norvela {
 
@@ -25,7 +26,14 @@ double TwipsPerPixelForDpi(double logicalDpi) {
 }
 
 int TwipsToPixels(double twips, double twipsPerPixel) {
-    return RoundHalfEven(twips / twipsPerPixel);
+    const double pixels = std::nearbyint(twips / twipsPerPixel);
+    if (std::isnan(pixels)) {
+        return 0;
+    }
+    // Saturated: converting a double beyond the range of int is undefined.
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(pixels, kLow, kHigh));
 }
 
 double PixelsToTwips(int pixels, double twipsPerPixel) {

@@ -12,7 +12,8 @@ int AlphaForLevel(int level);
 // A DPI of zero or less is treated as 96.
 double TwipsPerPixelForDpi(double logicalDpi);
 
-// Twips to whole pixels (nearest, halves to even) and back.
+// Twips to whole pixels (nearest, halves to even; saturated at the limits of int, NaN
+// gives 0) and back.
 int TwipsToPixels(double twips, double twipsPerPixel);
 double PixelsToTwips(int pixels, double twipsPerPixel);
 

@@ -63,17 +63,14 @@ void SetTopMost(QWidget* window, bool flag) {
     if (window == nullptr) {
         return;
     }
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != flag) {
-        // Changing the flags recreates the native window and hides it; put it back where
-        // it was unless the system has not placed it yet.
-        // pos() is the frame's corner, so a framed window does not creep by its frame.
-        const bool placed = window->isVisible() || window->testAttribute(Qt::WA_Moved);
-        const QPoint position = window->pos();
-        const QSize size = window->size();
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, flag);
-        if (placed) {
-            window->resize(size);
-            window->move(position);
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, flag);
+    if (flags != window->windowFlags()) {
+        // Told to the existing native window in place. Setting the widget's flags the usual
+        // way would make a new native window: hidden, placed anew by the window manager
+        // and no longer the active window.
+        window->overrideWindowFlags(flags);
+        if (QWindow* handle = window->windowHandle()) {
+            handle->setFlags(flags);
         }
     }
     window->show();

@@ -27,8 +27,10 @@ constexpr std::array<int, 3> kDigitLeftTwips = {1470, 2430, 3180};
 }  // namespace
 
 frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, long long countdown)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // On top from the start: the activation handler's SetTopMost then changes nothing, so
+    // the window stays the active one and its tool tip can show.
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       anim_(VerCif, std::move(random), countdown) {
     InitArtResources();
     setObjectName("frmBrisnel");

@@ -6,12 +6,14 @@
 
 #include <vector>
 
+#include "common/ui/SkipTaskbar.h"
 #include "notice/core/NoticeCommandLine.h"
 #include "notice/ui/PreviousInstance.h"
 #include "notice/ui/frmBrisnel.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    norvela::KeepWindowsOutOfTaskbar();
 
     // A notice is already open: it carries on and this one ends without a window.
     const std::unique_ptr<QLockFile> instanceLock = norvela::TakeInstanceLock();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace norvela {
 namespace {
 
@@ -35,6 +38,10 @@ TEST(Twips, ConvertWithTheScreensTwipsPerPixel) {
     EXPECT_EQ(TwipsToPixels(-60, 15), -4);
     EXPECT_EQ(TwipsToPixels(22.5, 15), 2);  // 1.5 -> 2
     EXPECT_EQ(TwipsToPixels(37.5, 15), 2);  // 2.5 -> 2
+    // Beyond what an int holds: the nearest int, never an undefined conversion.
+    EXPECT_EQ(TwipsToPixels(1e300, 15), INT_MAX);
+    EXPECT_EQ(TwipsToPixels(-1e300, 15), INT_MIN);
+    EXPECT_EQ(TwipsToPixels(std::nan(""), 15), 0);
     EXPECT_DOUBLE_EQ(PixelsToTwips(376, 15), 5640.0);
 }
 

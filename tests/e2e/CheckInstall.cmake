@@ -1,6 +1,7 @@
 # Installs the build into a scratch folder and checks the layout the clients rely on:
 # the notice program next to the real client, links in bin/ that reach it, the server
-# on the path, the desktop entry and the icon.
+# on the path, the desktop entry and the icon, the service unit with its defaults file,
+# the manual page and the package documents.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
@@ -12,11 +13,19 @@ endif()
 
 set(root ${SCRATCH}/usr)
 foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel bin/temper-server
-             share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png)
+             share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png
+             lib/systemd/system/temper-server.service ../etc/default/temper-server
+             share/man/man1/temper-server.1.gz share/doc/norvela/copyright
+             share/doc/norvela/changelog.gz)
   if(NOT EXISTS ${root}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+# The service runs the installed program with the options of the defaults file.
+file(STRINGS ${root}/lib/systemd/system/temper-server.service exec REGEX "^(ExecStart|EnvironmentFile)=")
+if(NOT exec MATCHES "EnvironmentFile=-/etc/default/temper-server;ExecStart=/usr/bin/temper-server ")
+  message(FATAL_ERROR "service unit: ${exec}")
+endif()
 foreach(client Norvela NorvelaX)
   if(NOT IS_SYMLINK ${root}/bin/${client})
     message(FATAL_ERROR "bin/${client} is not a link")

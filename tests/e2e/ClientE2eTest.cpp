@@ -7,7 +7,10 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QNetworkInterface>
 
+#include <csignal>
 #include <random>
 
 #include "client/core/Exchange.h"
@@ -26,6 +29,38 @@ struct Build {
 
 void PrintTo(const Build& build, std::ostream* os) {
     *os << build.name;
+}
+
+// A temperature as the client stores it: with the decimal separator of the user's locale,
+// which this test shares with the client it starts.
+QString Real(QString text) {
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+// No interface but loopback is up: a first run, which picks a provider of private
+// addresses, cannot reach another machine even if it went on to poll.
+bool OnlyLoopback() {
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsUp) &&
+            !interface.flags().testFlag(QNetworkInterface::IsLoopBack)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program has installed its own SIGTERM handler.
+bool CatchesSigterm(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            return ((line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1) != 0;
+        }
+    }
+    return false;
 }
 
 QByteArray Bytes(std::string_view s) {
@@ -118,7 +153,7 @@ TEST_P(ClientE2e, StoresADataReplyThenAsksForTheVersion) {
     server.Reply(Expect(server, PollRequest()), "21.12.2023 14:05 -7.3");
 
     const Datagram versionRequest = Expect(server, "v", 3s);
-    EXPECT_TRUE(WaitForSetting("Temper", "-7.3")) << sandbox_.IniBytes().toStdString();
+    EXPECT_TRUE(WaitForSetting("Temper", Real("-7.3"))) << sandbox_.IniBytes().toStdString();
     const auto settings = sandbox_.ReadSettings();
     EXPECT_EQ(settings.at("Date"), "21.12.2023");
     EXPECT_EQ(settings.at("Time"), "14:05");
@@ -161,7 +196,7 @@ TEST_P(ClientE2e, TriesTheSecondAddressAfterTwoSeconds) {
     EXPECT_EQ(second.port, first.port);  // the same client socket
 
     server.Reply(second, "05.06.2023 07:08 15.5");
-    EXPECT_TRUE(WaitForSetting("Temper", "15.5"));
+    EXPECT_TRUE(WaitForSetting("Temper", Real("15.5")));
 }
 
 TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
@@ -170,7 +205,7 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
     StartClient("127.0.0.14");
     const Datagram poll = Expect(server, PollRequest());
     server.Reply(poll, "01.02.2023 03:04 5.6");
-    ASSERT_TRUE(WaitForSetting("Temper", "5.6"));
+    ASSERT_TRUE(WaitForSetting("Temper", Real("5.6")));
     const QByteArray before = sandbox_.IniBytes();
 
     // Replies of the shapes the client ignores.
@@ -209,7 +244,7 @@ TEST_P(ClientE2e, JunkAndMalformedRepliesChangeNothing) {
     EXPECT_TRUE(WaitFor(
         [&] {
             server.Reply(poll, "02.02.2023 04:05 6.7");
-            return sandbox_.ReadSettings()["Temper"] == "6.7";
+            return sandbox_.ReadSettings()["Temper"] == Real("6.7");
         },
         3s));
 }
@@ -219,7 +254,7 @@ TEST_P(ClientE2e, SigtermWritesTheWindowStateAndTheLastMeasurement) {
     Listen(server, "127.0.0.15");
     StartClient("127.0.0.15");
     server.Reply(Expect(server, PollRequest()), "03.03.2023 10:11 -1.2");
-    ASSERT_TRUE(WaitForSetting("Temper", "-1.2"));
+    ASSERT_TRUE(WaitForSetting("Temper", Real("-1.2")));
 
     // Take the keys out of the file: only the shutdown can bring them back.
     sandbox_.WriteSettings({{"NumIP", "3"}, {"InetIP", "127.0.0.15"}});
@@ -233,7 +268,43 @@ TEST_P(ClientE2e, SigtermWritesTheWindowStateAndTheLastMeasurement) {
     EXPECT_EQ(settings.at("FormView"), "0");
     EXPECT_EQ(settings.at("Date"), "03.03.2023");
     EXPECT_EQ(settings.at("Time"), "10:11");
-    EXPECT_EQ(settings.at("Temper"), "-1.2");
+    EXPECT_EQ(settings.at("Temper"), Real("-1.2"));
+}
+
+// A first run waits in the options dialog; SIGTERM ends it there at once, the same
+// orderly way as later: window state and measurement written, the dialog's values not.
+TEST_P(ClientE2e, SigtermDuringTheFirstRunDialogEndsInOrder) {
+    if (!OnlyLoopback()) {
+        GTEST_SKIP() << "a first run needs a network namespace with only loopback";
+    }
+    sandbox_.WriteSettings({{"InetIP", "127.0.0.17"}});  // no NumIP: the first run
+    client_.Start(clientPath_, {}, sandbox_.Environment());
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(client_.Pid()); }, 5s));
+    EXPECT_FALSE(client_.WaitForExit(300ms).has_value());  // waits for the user
+
+    client_.Terminate();
+    EXPECT_EQ(client_.WaitForExit(3s), 0) << client_.Stderr().toStdString();
+    const auto settings = sandbox_.ReadSettings();
+    for (const char* key : {"FormView", "Visible", "Top", "Left", "Date", "Time", "Temper"}) {
+        EXPECT_TRUE(settings.contains(key)) << key << "\n" << sandbox_.IniBytes().toStdString();
+    }
+    EXPECT_FALSE(settings.contains("NumIP")) << sandbox_.IniBytes().toStdString();
+}
+
+// The first-run provider guess reads the machine's interfaces, not its host name: a host
+// name that does not resolve leaves the client waiting in the options dialog.
+TEST_P(ClientE2e, FirstRunWithAHostNameThatDoesNotResolve) {
+    if (!OnlyLoopback() || QProcess::execute("unshare", {"-u", "true"}) != 0) {
+        GTEST_SKIP() << "needs a network namespace with only loopback and unshare -u";
+    }
+    sandbox_.WriteSettings({{"InetIP", "127.0.0.18"}});
+    client_.Start(
+        "unshare",
+        {"-u", "sh", "-c", "hostname norvela-nowhere.invalid && exec \"$0\"", clientPath_},
+        sandbox_.Environment());
+    ASSERT_TRUE(WaitFor([&] { return CatchesSigterm(client_.Pid()); }, 5s));
+    client_.Terminate();  // handled only once the start-up waits in the dialog
+    EXPECT_EQ(client_.WaitForExit(3s), 0) << client_.Stderr().toStdString();
 }
 
 // The real pair: temper-server with a fixed value and the client.
@@ -243,7 +314,7 @@ TEST_P(ClientE2e, ShowsTheMeasurementOfTemperServer) {
     ASSERT_TRUE(server.WaitForStdout("listening on", 5s)) << server.Stderr().toStdString();
     StartClient("127.0.0.16");
 
-    ASSERT_TRUE(WaitForSetting("Temper", "-12.5", 5s)) << sandbox_.IniBytes().toStdString();
+    ASSERT_TRUE(WaitForSetting("Temper", Real("-12.5"), 5s)) << sandbox_.IniBytes().toStdString();
     const QString date = sandbox_.ReadSettings()["Date"];
     const QDate today = QDate::currentDate();
     EXPECT_TRUE(date == today.toString("dd.MM.yyyy") ||

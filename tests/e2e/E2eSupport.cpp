@@ -134,6 +134,7 @@ std::map<QString, QString> ClientSandbox::ReadSettings() const {
 QProcessEnvironment ClientSandbox::Environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", dir_.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir_.path() + "/data");
     env.insert("XDG_RUNTIME_DIR", dir_.path() + "/runtime");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;

@@ -1,10 +1,18 @@
 // temper-server as a program: its command line, and what it answers on loopback.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include "client/core/Exchange.h"
@@ -29,7 +37,7 @@ public:
         program.Start(kServer, QStringList{"--port", "0"} + args);
         if (program.WaitForStdout("listening on", 5s)) {
             const auto match =
-                QRegularExpression("listening on 127\\.0\\.0\\.1:(\\d+)").match(program.Stdout());
+                QRegularExpression("listening on [0-9.]+:(\\d+)").match(program.Stdout());
             port = static_cast<quint16>(match.captured(1).toUInt());
         }
     }
@@ -51,7 +59,7 @@ TEST(ServerCommandLine, HelpVersionAndBadOptions) {
         const char* output;  // on stdout for 0, on stderr otherwise
     } cases[] = {
         {{"--help"}, 0, "Usage: temper-server"},
-        {{"--version"}, 0, "temper-server 1.8"},
+        {{"--version"}, 0, "temper-server 1.08\n"},
         {{"--bogus"}, 2, "unknown option \"--bogus\""},
         {{"--port", "70000"}, 2, "bad port"},
         {{"--file"}, 2, "needs a value"},
@@ -158,6 +166,89 @@ TEST(ServerOnLoopback, AnUnreadableSensorGivesNoReplyAndOneMessage) {
     const auto data = server.Ask(peer, kPoll);
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->endsWith(" -1.3")) << data->toStdString();  // -1.25 rounds away from zero
+}
+
+// The sockets a process holds: "socket:[inode] ...".
+std::string SocketsOf(qint64 pid) {
+    QStringList sockets;
+    const QString folder = QString("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System)) {
+        char target[64] = {};
+        const QByteArray path = (folder + "/" + fd).toLocal8Bit();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 &&
+            QString(target).startsWith("socket:")) {
+            sockets << target;
+        }
+    }
+    sockets.sort();
+    return sockets.join(' ').toStdString();
+}
+
+// Sends one UDP datagram with a source port of 0, which no ordinary socket can do.
+// False when raw sockets are not allowed here.
+bool SendFromPortZero(quint16 port, const std::string& payload) {
+    const int raw = ::socket(AF_INET, SOCK_RAW, IPPROTO_UDP);
+    if (raw < 0) {
+        return false;
+    }
+    std::string packet(8, '\0');  // source port 0, checksum 0 (none)
+    const quint16 destination = htons(port);
+    const quint16 length = htons(static_cast<quint16>(8 + payload.size()));
+    std::memcpy(packet.data() + 2, &destination, 2);
+    std::memcpy(packet.data() + 4, &length, 2);
+    packet += payload;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool sent = ::sendto(raw, packet.data(), packet.size(), 0,
+                               reinterpret_cast<const sockaddr*>(&to), sizeof to) > 0;
+    ::close(raw);
+    return sent;
+}
+
+// A reply the system refuses to send (to port 0) is that requester's loss: the
+// listening socket stays the same, the others are answered, and the drops are told
+// once a minute, not once each.
+TEST(ServerOnLoopback, ARequesterThatCannotBeAnsweredLeavesTheSocketAlone) {
+    RunningServer server({"--fixed", "1"});
+    ASSERT_NE(server.port, 0);
+    const std::string socketsBefore = SocketsOf(server.program.Pid());
+    ASSERT_FALSE(socketsBefore.empty());
+
+    const std::string poll = BuildRequestText(kBuildTagNorvela, 1, 8);
+    for (int i = 0; i < 100; ++i) {
+        if (!SendFromPortZero(server.port, i % 2 == 0 ? poll : "v")) {
+            GTEST_SKIP() << "no raw sockets here: " << std::strerror(errno);
+        }
+    }
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+    EXPECT_TRUE(server.Ask(peer, kPoll)) << server.program.Stderr().toStdString();
+    EXPECT_EQ(SocketsOf(server.program.Pid()), socketsBefore);
+    EXPECT_EQ(server.program.Stderr().count("not sent"), 1)
+        << server.program.Stderr().toStdString();
+    EXPECT_FALSE(server.program.Stderr().contains("socket error"));
+
+    server.program.Terminate();
+    EXPECT_EQ(server.program.WaitForExit(5s), 0);
+    EXPECT_TRUE(server.program.Stdout().contains("stopped (100 replies could not be sent)"))
+        << server.program.Stdout().toStdString();
+}
+
+// Listening on every address, the server answers from the address it was asked at,
+// the only sender the client accepts a reply from.
+TEST(ServerOnLoopback, RepliesFromTheAddressTheRequestReached) {
+    RunningServer server({"--address", "0.0.0.0", "--fixed", "2"});
+    ASSERT_NE(server.port, 0);
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+    for (const char* asked : {"127.0.0.2", "127.0.0.1", "127.1.2.3"}) {
+        peer.Send("v", QHostAddress(asked), server.port);
+        const auto reply = peer.Next(2s);
+        ASSERT_TRUE(reply) << asked;
+        EXPECT_EQ(reply->from.toString().toStdString(), asked);
+        EXPECT_EQ(reply->port, server.port);
+    }
 }
 
 TEST(ServerOnLoopback, StopsCleanlyOnSigintAndSigterm) {

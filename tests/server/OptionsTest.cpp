@@ -16,6 +16,8 @@ TEST(ParseOptions, DefaultsServeTheSimulatedCurveOnLoopback) {
 }
 
 TEST(ParseOptions, TakesValuesSeparateOrAfterEquals) {
+    EXPECT_TRUE(ParseOptions({"--address", "10.0.100.255"}).options);
+
     const auto parsed = ParseOptions(
         {"--address=0.0.0.0", "-p", "0", "--fixed", "-3,5", "--latest-version=1.09", "-v"});
     ASSERT_TRUE(parsed.options) << parsed.error;
@@ -47,6 +49,11 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAReason) {
         {{"--address", "1.2.3"}, "bad address"},
         {{"--address", "1.2.3.256"}, "bad address"},
         {{"--address", "1.2.3.4.5"}, "bad address"},
+        {{"--address", "127.0.0.010"}, "bad address"},  // octal 8 to the system's parser
+        {{"--address", "010.0.0.1"}, "bad address"},
+        {{"--address", "127.00.0.1"}, "bad address"},
+        {{"--address", "0x7f.0.0.1"}, "bad address"},
+        {{"--fixed", "1" + std::string(400, '0')}, "bad temperature"},  // beyond a double
         {{"--fixed", "warm"}, "bad temperature"},
         {{"--fixed", "1e300"}, "bad temperature"},
         {{"--file="}, "needs a file name"},

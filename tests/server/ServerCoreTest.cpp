@@ -85,7 +85,7 @@ TEST(FormatDataReply, RoundTripsThroughTheClientParser) {
 
 TEST(ParseSensorText, ReadsOneWireFilesAndPlainNumbers) {
     const struct {
-        const char* text;
+        std::string text;
         std::optional<double> celsius;
     } cases[] = {
         {"72 01 4b 46 7f ff 0e 10 57 : crc=57 YES\n72 01 4b 46 7f ff 0e 10 57 t=12345\n", 12.345},
@@ -107,6 +107,8 @@ TEST(ParseSensorText, ReadsOneWireFilesAndPlainNumbers) {
         {"1.5.5", std::nullopt},
         {"-", std::nullopt},
         {"5.", std::nullopt},
+        {"1" + std::string(400, '0'), std::nullopt},  // beyond a double: no "inf"
+        {"t=" + std::string(30, '9'), std::nullopt},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -114,6 +116,33 @@ TEST(ParseSensorText, ReadsOneWireFilesAndPlainNumbers) {
         EXPECT_EQ(celsius, c.celsius) << Printable(c.text);
         EXPECT_EQ(error.empty(), c.celsius.has_value()) << Printable(c.text) << ": " << error;
     }
+}
+
+// Only the first part of a long file is read; the word the cut runs through may be a
+// number cut short and is not taken.
+TEST(ParseSensorText, ReadsACutFileUpToItsLastWholeWord) {
+    const struct {
+        std::string text;
+        std::optional<double> celsius;
+        const char* error;
+    } cases[] = {
+        {std::string(kMaxSensorFileBytes, ' '), std::nullopt, "no number in the first 4 KiB"},
+        {std::string(kMaxSensorFileBytes - 6, ' ') + "21.567", std::nullopt,
+         "no number in the first 4 KiB"},
+        {"21.5\n" + std::string(kMaxSensorFileBytes - 5, 'x'), 21.5, ""},
+        {"... crc=57 YES\n... t=1250\n" + std::string(kMaxSensorFileBytes - 26, ' '), 1.25, ""},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseSensorText(c.text, error, true), c.celsius) << c.text.size();
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(ParseSensorText, ANumberBeyondADoubleIsAFailedReading) {
+    std::string error;
+    EXPECT_FALSE(ParseSensorText("-1" + std::string(400, '0') + "\n", error));
+    EXPECT_NE(error.find("a number no thermometer reports"), std::string::npos) << error;
 }
 
 TEST(IsValidVersionText, AcceptsWhatTheClientReadsAsAVersion) {
@@ -182,6 +211,18 @@ TEST(RateLimiter, HoldsBackRepeatsForTheInterval) {
               "cannot read x (2 earlier repeats not shown)");
     EXPECT_EQ(limiter.Filter("other", t0 + 61s), "other");
     EXPECT_EQ(limiter.Filter("cannot read x", t0 + 62s), "cannot read x");
+}
+
+// Failed replies to many requesters are one kind of trouble: one line a minute.
+TEST(RateLimiter, CountsMessagesOfOneKindAsRepeats) {
+    using namespace std::chrono_literals;
+    RateLimiter limiter(60s);
+    const RateLimiter::TimePoint t0{};
+    EXPECT_EQ(limiter.Filter("reply", "to 127.0.0.1:0", t0), "to 127.0.0.1:0");
+    EXPECT_FALSE(limiter.Filter("reply", "to 127.0.0.1:1", t0 + 1s));
+    EXPECT_FALSE(limiter.Filter("reply", "to 127.0.0.3:0", t0 + 59s));
+    EXPECT_EQ(limiter.Filter("reply", "to 127.0.0.4:0", t0 + 60s),
+              "to 127.0.0.4:0 (2 earlier repeats not shown)");
 }
 
 TEST(Printable, EscapesEverythingButPrintableAscii) {

@@ -9,6 +9,7 @@ namespace {
 using enum TextForm;
 constexpr std::string_view S = "Settings";
 constexpr std::string_view C = "Color";
+constexpr std::string_view H = "History";
 
 constexpr KeyInfo kKeys[] = {
     {"NumIP", S, LooseInteger, ""},
@@ -53,6 +54,14 @@ constexpr KeyInfo kKeys[] = {
     {"CSOWF", C, Colour, "", true},
     {"CSOBB", C, Colour, "", true},
     {"CSOBF", C, Colour, "", true},
+    // The history window's options; every one that changes a look starts off.
+    {"TrayTipToday", H, Boolean, "False"},
+    {"StaleTray", H, Boolean, "False"},
+    {"FrostAlert", H, Boolean, "False"},
+    {"FrostLevel", H, Real, "0"},
+    {"HeatAlert", H, Boolean, "False"},
+    {"HeatLevel", H, Real, "30"},
+    {"ChartPeriod", H, Integer, "0"},
 };
 
 }  // namespace

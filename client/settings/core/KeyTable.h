@@ -10,7 +10,7 @@ enum class TextForm { Integer, LooseInteger, Boolean, Real, Colour, ColourPair, 
 
 struct KeyInfo {
     std::string_view Name;     // for indexed keys the stem ("CSN" -> "CSN2")
-    std::string_view Section;  // "Settings" or "Color"
+    std::string_view Section;  // "Settings", "Color" or "History"
     TextForm Form;
     // The default text when the key is absent. For the keys whose default is
     // computed at start-up (Temper: -34.6 minus TCorrect; the user-scheme keys: from

@@ -15,6 +15,12 @@ namespace {
 // More user schemes than anyone keeps; a larger count is a damaged value.
 constexpr std::int64_t kMaxSchemeCount = 1000;
 
+// A stored window position farther out than a screen with 16-bit pixel coordinates
+// reaches at 96 DPI is damaged; so is a temperature no thermometer reports.
+constexpr double kMaxPositionTwips = 32767.0 * 15;
+constexpr double kLowestTemper = -273.15;
+constexpr double kHighestTemper = 999.9;
+
 // The stored text of a key, its table default when absent.
 std::string Read(SettingsStore& store, std::string_view name) {
     const KeyInfo& key = FindKey(name);
@@ -52,6 +58,11 @@ bool Bool(SettingsStore& store, std::string_view name, bool fallback) {
 
 double Real(SettingsStore& store, std::string_view name, double fallback) {
     return ReadReal(Read(store, name)).value_or(fallback);
+}
+
+// A real within [low, high], else `fallback`.
+double RealInRange(std::optional<double> value, double low, double high, double fallback) {
+    return value && *value >= low && *value <= high ? *value : fallback;
 }
 
 Color ColorOf(SettingsStore& store, std::string_view name, Color fallback) {
@@ -108,8 +119,10 @@ void ReadStartupSettings(ClientState& state, SettingsStore& store, bool noticePr
 
     state.Visible = Loose<std::int16_t>(store, "Visible", 0, 1, 1);
     state.FormView = Loose<std::int16_t>(store, "FormView", 0, 1, 0);
-    state.Top = Real(store, "Top", 1000);
-    state.Left = Real(store, "Left", 1000);
+    state.Top =
+        RealInRange(ReadReal(Read(store, "Top")), -kMaxPositionTwips, kMaxPositionTwips, 1000);
+    state.Left =
+        RealInRange(ReadReal(Read(store, "Left")), -kMaxPositionTwips, kMaxPositionTwips, 1000);
     state.TCorrect = Real(store, "TCorrect", 0);
     state.ARun = Bool(store, "ARun", false);
     state.VerChk = Bool(store, "VerChk", true) && noticeProgramExists;
@@ -117,8 +130,9 @@ void ReadStartupSettings(ClientState& state, SettingsStore& store, bool noticePr
     ReadMeasurementTime(state, store);
     // A fresh installation shows the design temperature -34.6 including the correction.
     const double designTemper = -34.6 - state.TCorrect;
-    state.Temper = ReadReal(store.ReadSetting(kSectionSettings, "Temper", WriteReal(designTemper)))
-                       .value_or(designTemper);
+    state.Temper = RealInRange(
+        ReadReal(store.ReadSetting(kSectionSettings, "Temper", WriteReal(designTemper))),
+        kLowestTemper, kHighestTemper, designTemper);
     state.AgeShown = false;
 
     state.TmprFrmt = Loose<std::int16_t>(store, "TmprFrmt", 0, 9, 0);

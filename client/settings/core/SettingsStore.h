@@ -26,6 +26,8 @@ public:
                               std::string_view text) = 0;
     // Removes the section with all its keys; false when it did not exist.
     virtual bool DeleteSettingsSection(std::string_view section) = 0;
+    // A line for the user when the store cannot be read or written, "" while all is well.
+    virtual std::string Problem() const { return {}; }
 };
 
 // In-memory store; also records every write in order, for tests of write order.
@@ -43,6 +45,9 @@ public:
     void WriteSetting(std::string_view section, std::string_view key,
                       std::string_view text) override;
     bool DeleteSettingsSection(std::string_view section) override;
+    std::string Problem() const override { return problem; }
+
+    std::string problem;  // what Problem() reports
 
     bool Has(std::string_view section, std::string_view key) const;
     // Keys of a section in sorted order.

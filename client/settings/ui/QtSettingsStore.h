@@ -1,7 +1,14 @@
 #pragma once
 // The real settings store: the ini file $XDG_CONFIG_HOME/Temper/Temper.ini with the
 // groups [Settings] and [Color], every value kept as plain text.
+//
+// A file that exists but cannot be read is never written in this run (what was
+// written would replace the user's values with defaults); a file that cannot be
+// written keeps the changes pending. Either is said once on stderr and stays in
+// Problem(). Writes reach the file at the next turn of the event loop, on Sync() and
+// on destruction.
 
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -28,13 +35,22 @@ public:
     void WriteSetting(std::string_view section, std::string_view key,
                       std::string_view text) override;
     bool DeleteSettingsSection(std::string_view section) override;
+    std::string Problem() const override;
 
     // Writes pending changes to the file now (also done on destruction).
     void Sync();
     QString FileName() const;
 
 private:
+    void CheckRead();
+    void CheckWritten();
+    void Changed();
+
     std::unique_ptr<QSettings> settings_;
+    bool unreadable_ = false;
+    bool unwritable_ = false;
+    bool syncQueued_ = false;
+    QObject syncContext_;  // ends a queued sync with the store
 };
 
 }  // namespace norvela

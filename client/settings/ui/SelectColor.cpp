@@ -1,6 +1,7 @@
 #include "client/settings/ui/SelectColor.h"
 
 #include <QColorDialog>
+#include <QSettings>
 
 #include "client/ui/QtColors.h"
 
@@ -9,6 +10,14 @@ namespace norvela {
 Color FromQColor(const QColor& color) {
     return static_cast<Color>(color.red()) | static_cast<Color>(color.green()) << 8 |
            static_cast<Color>(color.blue()) << 16;
+}
+
+void KeepCustomColorsInProcess() {
+    // Qt keeps its own settings, the chooser's custom colours among them, in the native
+    // format of the user scope; a folder that cannot exist leaves them unread and
+    // unwritten.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStringLiteral("/dev/null/norvela-keeps-no-qt-settings"));
 }
 
 Color SelectColor(Color initial, QWidget* owner) {

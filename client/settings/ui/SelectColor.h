@@ -14,6 +14,12 @@ namespace norvela {
 // rest of the process.
 Color SelectColor(Color initial, QWidget* owner);
 
+// The custom colours live for the process only: Qt's colour chooser would otherwise
+// read them from, and at the end of the process write them to, Qt's own settings file
+// in the user's settings folder. Call once at start-up; the client's own settings
+// (an ini file) are not affected.
+void KeepCustomColorsInProcess();
+
 // 0x00BBGGRR of a Qt colour.
 Color FromQColor(const QColor& color);
 

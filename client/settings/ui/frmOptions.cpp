@@ -1,7 +1,9 @@
 #include "client/settings/ui/frmOptions.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -82,11 +84,21 @@ QPushButton* ButtonBox(QWidget* parent, const QString& caption, const QString& t
     return button;
 }
 
+// A scheme's colours for the enabled states; a disabled control keeps the background and
+// shows its text halfway to it, greyed out as controls are.
 void SetColors(QWidget* w, Color back, Color fore, QPalette::ColorRole backRole,
                QPalette::ColorRole foreRole) {
     QPalette palette = w->palette();
-    palette.setColor(backRole, ToQColor(back));
-    palette.setColor(foreRole, ToQColor(fore));
+    const QColor b = ToQColor(back);
+    const QColor f = ToQColor(fore);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, backRole, b);
+        palette.setColor(group, foreRole, f);
+    }
+    palette.setColor(QPalette::Disabled, backRole, b);
+    palette.setColor(
+        QPalette::Disabled, foreRole,
+        QColor((f.red() + b.red()) / 2, (f.green() + b.green()) / 2, (f.blue() + b.blue()) / 2));
     w->setPalette(palette);
 }
 
@@ -166,6 +178,10 @@ frmOptions::frmOptions(ClientState& state, SettingsStore& store, OptionsHost& ho
     }
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
             [this] { CloseWith(0); });
+    // Except in an open drop-down list, which takes them to pick or to close.
+    for (QComboBox* list : {cmbProv, cmbColor}) {
+        list->view()->installEventFilter(this);
+    }
 
     Load();
 }
@@ -506,6 +522,18 @@ void frmOptions::reject() {
 
 void frmOptions::mousePressEvent(QMouseEvent* /*event*/) {
     DragWindow(this);
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            // The key goes to the list, which picks on Enter (already on this event) and
+            // closes on Esc, not to the dialog's shortcuts.
+            event->accept();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmOptions::ApplySchemeToOptions(const ColorScheme& s) {

@@ -10,30 +10,39 @@
 
 namespace norvela {
 
-namespace {
-
-QFont TrayFont(bool bold, int size) {
+QFont TrayFont(const TrayDigits& digits, int size) {
     QFont font;
     // A narrow face, narrowed further, fits two digits and the degree sign into 16
     // pixels while the digits fill most of the height.
     font.setFamilies({QStringLiteral("DejaVu Sans Condensed"),
                       QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size * 12.0 / kTrayIconSize))));
+    int pixels = std::max(1, static_cast<int>(std::lround(size * 12.0 / kTrayIconSize)));
+    font.setPixelSize(pixels);
     font.setStretch(80);
-    font.setBold(bold);
+    font.setBold(digits.Bold);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
+    if (size > kTrayIconSize) {
+        // The larger drawings hold the whole text: the same face, smaller where needed.
+        const QString text = QString::fromStdString(digits.Text);
+        while (pixels > 1) {
+            const QFontMetrics metrics(font);
+            if (metrics.horizontalAdvance(text) <= size &&
+                metrics.boundingRect(text).right() < size) {
+                break;
+            }
+            font.setPixelSize(--pixels);
+        }
+    }
     return font;
 }
-
-}  // namespace
 
 QImage DrawTrayText(const TrayDigits& digits, int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(ToQColor(digits.Back));
     QPainter painter(&image);
-    const QFont font = TrayFont(digits.Bold, size);
+    const QFont font = TrayFont(digits, size);
     painter.setFont(font);
     painter.setPen(ToQColor(digits.Fore));
     const int topMargin = std::max(1, static_cast<int>(std::lround(size / 16.0)));

@@ -3,6 +3,7 @@
 // mask colour turns transparent. 16 x 16 is the classic size; larger squares are drawn
 // by the same rules so the digits stay sharp on HiDPI and 22-32 px trays.
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <optional>
@@ -12,6 +13,10 @@
 namespace norvela {
 
 inline constexpr int kTrayIconSize = 16;
+
+// The face of the digits in a size x size drawing. Above 16 px it is small enough for
+// the whole text to fit.
+QFont TrayFont(const TrayDigits& digits, int size);
 
 // The drawing: a size x size square filled with the back colour, the text printed
 // from the left edge one pixel (at 16 px) below the top, in the digit colour, without

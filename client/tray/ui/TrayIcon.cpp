@@ -1,9 +1,44 @@
 #include "client/tray/ui/TrayIcon.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include "client/ui/PlainText.h"
+
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
-    : QObject(parent), actions_(std::move(actions)) {}
+    : QObject(parent), mouse_({std::move(actions.showHide), std::move(actions.popUpMenu)}) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+         type != QEvent::MouseButtonDblClick) ||
+        !watched->inherits("QSystemTrayIconSys") || !added_) {
+        return false;
+    }
+    // Qt would report a right press as the context request; the menu opens on the
+    // release instead, as the icon's messages say.
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    int message = 0;
+    if (button == Qt::LeftButton) {
+        message = type == QEvent::MouseButtonPress     ? kLeftButtonDown
+                  : type == QEvent::MouseButtonRelease ? kLeftButtonUp
+                                                       : kLeftDoubleClick;
+    } else if (button == Qt::RightButton) {
+        message = type == QEvent::MouseButtonRelease ? kRightButtonUp : kRightButtonDown;
+    } else if (button == Qt::MiddleButton && type == QEvent::MouseButtonPress) {
+        message = kMiddleButtonDown;
+    }
+    if (message != 0) {
+        TrayMouseEvent(message);
+    }
+    return true;
+}
 
 void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int id) {
     if (flag == -1) {
@@ -36,22 +71,19 @@ void TrayIcon::TrayTipChange(const QString& tip, int id) {
     tip_ = tip;
     tip_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (icon_) {
-        icon_->setToolTip(tip_);
+        icon_->setToolTip(PlainToolTip(tip_));
+    }
+}
+
+void TrayIcon::ShowMessage(const QString& title, const QString& text) {
+    lastBalloon_ = title + QLatin1Char('\n') + text;
+    if (icon_ && added_) {
+        icon_->showMessage(title, text, QSystemTrayIcon::Warning);
     }
 }
 
 void TrayIcon::TrayMouseEvent(int message) {
-    lastMessage_ = message;
-    if (busy_) {
-        return;  // an action from the icon is still running (the menu is open)
-    }
-    busy_ = true;
-    if (message == kLeftButtonDown && actions_.showHide) {
-        actions_.showHide();
-    } else if (message == kRightButtonUp && actions_.popUpMenu) {
-        actions_.popUpMenu();
-    }
-    busy_ = false;
+    mouse_.TrayMouseEvent(message);
 }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason) {

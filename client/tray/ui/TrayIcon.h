@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "client/tray/core/TrayMouse.h"
+
 namespace norvela {
 
 class TrayIcon final : public QObject {
@@ -18,13 +20,13 @@ class TrayIcon final : public QObject {
 
 public:
     // Mouse message numbers of the icon.
-    static constexpr int kMouseMove = 512;
-    static constexpr int kLeftButtonDown = 513;
-    static constexpr int kLeftButtonUp = 514;
-    static constexpr int kLeftDoubleClick = 515;
-    static constexpr int kRightButtonDown = 516;
-    static constexpr int kRightButtonUp = 517;
-    static constexpr int kMiddleButtonDown = 519;
+    static constexpr int kMouseMove = kTrayMouseMove;
+    static constexpr int kLeftButtonDown = kTrayLeftButtonDown;
+    static constexpr int kLeftButtonUp = kTrayLeftButtonUp;
+    static constexpr int kLeftDoubleClick = kTrayLeftDoubleClick;
+    static constexpr int kRightButtonDown = kTrayRightButtonDown;
+    static constexpr int kRightButtonUp = kTrayRightButtonUp;
+    static constexpr int kMiddleButtonDown = kTrayMiddleButtonDown;
 
     struct Actions {
         std::function<void()> showHide;   // mnuPopUpShow_Click
@@ -39,12 +41,20 @@ public:
     void TrayIconChange(const QIcon& icon, int id = 1);
     // The tooltip; lines are separated by CR LF.
     void TrayTipChange(const QString& tip, int id = 1);
+    // A message balloon at the icon (a desktop notification where the desktop has them).
+    void ShowMessage(const QString& title, const QString& text);
     // One mouse message on the icon.
     void TrayMouseEvent(int message);
 
     bool IsAdded() const { return added_; }
     QString ToolTip() const { return tip_; }
-    int LastMessage() const { return lastMessage_; }
+    int LastMessage() const { return mouse_.LastMessage(); }
+    QString LastBalloon() const { return lastBalloon_; }
+
+protected:
+    // Mouse buttons on the icon where the tray hands it to the program as a small window
+    // of its own (X11): press and release are told apart there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
@@ -52,10 +62,9 @@ private:
     // Made by the first add, so a desktop without a notification area never needs one.
     std::unique_ptr<QSystemTrayIcon> icon_;
     QString tip_;
-    Actions actions_;
+    QString lastBalloon_;  // title and text of the last balloon, joined by a line break
+    TrayMouse mouse_;
     bool added_ = false;
-    bool busy_ = false;
-    int lastMessage_ = 0;
     int id_ = 0;
 };
 

@@ -1,17 +1,21 @@
 #include "client/tray/ui/TrayPicture.h"
 
+#include "client/history/core/StaleTray.h"
 #include "client/tray/core/TrayDigits.h"
 #include "client/tray/ui/DigitalIcon.h"
 
 namespace norvela {
 
-QIcon TrayPicture(const ClientState& state, const QIcon& programIcon) {
+QIcon TrayPicture(const ClientState& state, const QIcon& programIcon, bool muted) {
     const TrayIconStyle& style = state.TrayStyle;
     if (style.IconKind != 1) {
         return programIcon;
     }
-    return DigitalTrayIcon(MakeTrayDigits(state.Temper + state.TCorrect, style),
-                           style.Transparent != 0);
+    TrayDigits digits = MakeTrayDigits(state.Temper + state.TCorrect, style);
+    if (muted) {
+        digits.Fore = kStaleDigitColor;
+    }
+    return DigitalTrayIcon(digits, style.Transparent != 0);
 }
 
 }  // namespace norvela

@@ -20,7 +20,7 @@ void Call(F&& f) {
 
 }  // namespace
 
-SocketMasterAdapter::SocketMasterAdapter() {
+SocketMasterAdapter::SocketMasterAdapter(Resolver resolve) : resolve_(std::move(resolve)) {
     modSocketMaster::SetEventPump(&pump_);
     ws_ = std::make_unique<Socket>();
     ws_->Events.DataArrival = [this](std::int32_t bytesTotal) {
@@ -50,19 +50,24 @@ void SocketMasterAdapter::Bind() {
     Call([&] { ws_->Bind(); });
 }
 
-void SocketMasterAdapter::SetRemoteHost(const std::string& host) {
-    Call([&] { ws_->RemoteHost(host); });
-}
-
 void SocketMasterAdapter::SetRemotePort(int port) {
     Call([&] { ws_->RemotePort(port); });
 }
 
 void SocketMasterAdapter::SendData(std::string_view bytes) {
-    Call([&] { ws_->SendData(Variant(std::string(bytes))); });
-    // The socket keeps only the last peer it heard from, so the destination of a send
-    // is resolved here (names the socket has just resolved the same way).
-    sentTo_ = ResolveIPv4(ws_->RemoteHost()).toString().toStdString();
+    // One lookup per send, here: the socket is handed the dotted address, so it looks up
+    // nothing itself, and the address recorded for the reply check is the one the
+    // datagram went to even when a name resolves differently from one lookup to the next.
+    const QHostAddress address = resolve_(remoteHost_);
+    if (address.isNull()) {
+        throw SocketFailure(11001, "Authoritative answer: Host not found");
+    }
+    const std::string dotted = address.toString().toStdString();
+    Call([&] {
+        ws_->RemoteHost(dotted);
+        ws_->SendData(Variant(std::string(bytes)));
+    });
+    sentTo_ = dotted;
 }
 
 Datagram SocketMasterAdapter::GetData() {

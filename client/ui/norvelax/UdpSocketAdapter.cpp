@@ -1,9 +1,6 @@
 #include "client/ui/norvelax/UdpSocketAdapter.h"
 
 #include <QNetworkDatagram>
-#include <QNetworkInterface>
-
-#include "client/ui/ResolveIPv4.h"
 
 namespace norvela {
 
@@ -35,7 +32,7 @@ int WinsockNumber(QAbstractSocket::SocketError error) {
 
 }  // namespace
 
-UdpSocketAdapter::UdpSocketAdapter() {
+UdpSocketAdapter::UdpSocketAdapter(Resolver resolve) : resolve_(std::move(resolve)) {
     QObject::connect(&socket_, &QUdpSocket::readyRead, [this] { OnReadyRead(); });
     QObject::connect(&socket_, &QUdpSocket::errorOccurred, [this] { OnError(); });
 }
@@ -52,18 +49,9 @@ void UdpSocketAdapter::Bind() {
     }
 }
 
-std::string UdpSocketAdapter::LocalIP() {
-    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
-            return address.toString().toStdString();
-        }
-    }
-    return "127.0.0.1";
-}
-
 void UdpSocketAdapter::SendData(std::string_view bytes) {
     // Host names are resolved synchronously, as the client expects.
-    const QHostAddress address = ResolveIPv4(remoteHost_);
+    const QHostAddress address = resolve_(remoteHost_);
     if (address.isNull()) {
         throw SocketFailure(11001, "Authoritative answer: Host not found");
     }

@@ -30,6 +30,7 @@ public:
     std::map<std::string, std::string> resolve;  // host name -> address
     bool refuseSends = false;
     std::optional<SocketFailure> bindFailure;
+    std::optional<SocketFailure> localIPFailure;
     std::optional<Datagram> waiting;
 
     void SetProtocol(SocketProtocol) override {}
@@ -39,7 +40,12 @@ public:
             throw *bindFailure;
         }
     }
-    std::string LocalIP() override { return "127.0.0.1"; }
+    std::string LocalIP() override {
+        if (localIPFailure) {
+            throw *localIPFailure;
+        }
+        return "127.0.0.1";
+    }
     void SetRemoteHost(const std::string& host) override { host_ = host; }
     void SetRemotePort(int port) override { port_ = port; }
     void SendData(std::string_view bytes) override {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace norvela {
 namespace {
 
@@ -61,6 +64,11 @@ TEST(Exchange, LeadingNumberReadsLikeAPersonTypingDigits) {
     for (const auto& [text, value] : cases) {
         EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
     }
+    // Digits beyond what a double holds round or saturate; they never throw.
+    const std::string zeros(400, '0');
+    EXPECT_EQ(LeadingNumber("0." + zeros + "1"), 0);
+    EXPECT_EQ(LeadingNumber("-1" + zeros), -HUGE_VAL);
+    EXPECT_DOUBLE_EQ(LeadingNumber("12345678901234567890.5"), 12345678901234567890.5);
 }
 
 TEST(Exchange, DataRepliesNeedBothSpacesLateEnough) {

@@ -1,8 +1,11 @@
 // The client's windows on the offscreen platform, over a fake socket, clock and timers:
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
+#include <QFontMetricsF>
+#include <QDialog>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "client/tray/ui/TrayIcon.h"
@@ -19,8 +22,10 @@ protected:
     ClientWindowsTest() { store.WriteSetting("Settings", "NumIP", "1"); }
 
     frmMain& Load(bool trayAvailable = true) {
+        trayUp = trayAvailable;
         main = std::make_unique<frmMain>(frmMain::Platform{
-            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, trayAvailable,
+            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false,
+            [this] { return trayUp; },
             [this](const QString& title, const QString& text) {
                 messages.emplace_back(title, text);
             },
@@ -41,6 +46,7 @@ protected:
     std::vector<std::size_t> optionsShownWithCalls;
     std::unique_ptr<frmMain> main;
     bool loaded = false;
+    bool trayUp = true;  // the desktop has a notification area
 };
 
 TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
@@ -67,6 +73,12 @@ TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
     EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
 }
 
+TEST_F(ClientWindowsTest, ASettingsFileProblemIsALineOfTheActivityTooltip) {
+    store.problem = "Настройки не сохраняются: не записывается файл /x/Temper.ini";
+    frmMain& m = Load();
+    EXPECT_EQ(m.picInd->toolTip(), QString::fromStdString("Out=1 - In=0\n" + store.problem));
+}
+
 TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     store.DeleteSettingsSection("Settings");
     frmMain& m = Load();
@@ -77,6 +89,37 @@ TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     m.mnuOptions_Click();
     EXPECT_FALSE(m.State().FirstRun);
     EXPECT_EQ(optionsShownWithCalls.size(), 2u);
+}
+
+TEST_F(ClientWindowsTest, FirstRunGuessSurvivesALocalAddressThatCannotBeRead) {
+    store.DeleteSettingsSection("Settings");
+    socket.localIPFailure = SocketFailure(11001, "Host not found");
+    frmMain& m = Load();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(optionsShownWithCalls.size(), 1u);
+    EXPECT_EQ(m.State().NumIP, 0);  // anything but 192.x and 10.0.x: "Телеос-1"
+}
+
+// A termination signal or log-out while the start-up waits in a modal window.
+TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
+    store.DeleteSettingsSection("Settings");
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, true,
+                          nullptr, [this](frmMain& m) {
+                              QDialog dialog(&m);
+                              QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
+                              dialog.exec();
+                          }});
+    QSignalSpy finished(main.get(), &frmMain::finished);
+    EXPECT_FALSE(main->Load());
+    EXPECT_FALSE(main->StartFailed());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(socket.calls.empty());  // never bound, nothing sent
+    EXPECT_TRUE(socket.sent.empty());
+    EXPECT_EQ(store.ReadSetting("Settings", "FormView", ""), "0");
+    EXPECT_EQ(store.ReadSetting("Settings", "NumIP", "absent"), "absent");
+    main->EndNow();  // a second signal
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
@@ -93,13 +136,15 @@ TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
         messages.clear();
         socket.bindFailure = SocketFailure(c.number, "Address in use");
         store.ClearWrites();
-        main = std::make_unique<frmMain>(
-            frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvela, true, true,
-                              [this](const QString& title, const QString& text) {
-                                  messages.emplace_back(title, text);
-                              },
-                              nullptr});
+        main = std::make_unique<frmMain>(frmMain::Platform{
+            socket, store, launcher, clock, timers, kBuildTagNorvela, true, [] { return true; },
+            [this](const QString& title, const QString& text) {
+                messages.emplace_back(title, text);
+                main->Shutdown();  // a signal while the message is shown
+            },
+            nullptr});
         EXPECT_FALSE(main->Load());
+        EXPECT_TRUE(main->StartFailed());
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
         EXPECT_EQ(messages[0].second, QString::fromUtf8(c.text));
@@ -130,6 +175,89 @@ TEST_F(ClientWindowsTest, FormatChoiceSetsWidthsTextAndStoredFormat) {
     }
 }
 
+// The whole text, sign and unit included, lies inside the label: its advance and its ink,
+// centred in the content rectangle. Run at 96 DPI and again at 144 DPI.
+::testing::AssertionResult TextFits(const QLabel* label) {
+    const QFontMetricsF metrics(label->font());
+    const QString text = label->text();
+    const QRect room = label->contentsRect();
+    const double advance = metrics.horizontalAdvance(text);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    const double left = (room.width() - advance) / 2;
+    const double baseline = (room.height() - metrics.height()) / 2 + metrics.ascent();
+    if (advance <= room.width() && left + ink.left() >= 0 && left + ink.right() <= room.width() &&
+        baseline + ink.top() >= 0 && baseline + ink.bottom() <= room.height()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << '"' << text.toStdString() << "\" needs " << advance << " (ink " << ink.left() << ".."
+           << ink.right() << ") x " << ink.height() << " in " << room.width() << " x "
+           << room.height() << " at " << label->font().pointSizeF() << " pt";
+}
+
+TEST_F(ClientWindowsTest, TemperatureTextFitsItsLabelInEveryFormatAndView) {
+    frmMain& m = Load();
+    for (const double t : {-99.96, -99.9, -19.46, -0.04, 0.0, 9.9, 99.9, -100.0, -188.8, 188.8}) {
+        for (int format = 0; format < 10; ++format) {
+            m.State().Temper = t;
+            m.ChooseFormat(format);
+            for (const QLabel* label : {m.lblTemper, Win().lblTemper}) {
+                EXPECT_TRUE(TextFits(label)) << "format " << format;
+                EXPECT_GE(label->font().pointSizeF(), 9.0) << label->text().toStdString();
+            }
+        }
+    }
+    // Two digits in the whole-degree formats keep the design size.
+    m.State().Temper = -19.4;
+    m.ChooseFormat(6);
+    EXPECT_DOUBLE_EQ(m.lblTemper->font().pointSizeF(), 18.0);
+    EXPECT_DOUBLE_EQ(Win().lblTemper->font().pointSizeF(), 18.0);
+}
+
+TEST_F(ClientWindowsTest, AgeNoticeColoursTheTextButNotTheBorder) {
+    store.WriteSetting("Settings", "Date", "01.12.2026");  // days old: the notice shows
+    store.WriteSetting("Settings", "Time", "10:00");
+    frmMain& m = Load();
+    const QColor scheme = m.lblTemper->palette().color(QPalette::WindowText);
+    timers.Advance(15000);  // the notice period
+    ASSERT_NE(m.lblTemper->text().indexOf(':'), -1) << m.lblTemper->text().toStdString();
+    for (QLabel* label : {m.lblTemper, Win().lblTemper}) {
+        const QImage shot = label->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, shot.height() / 2), scheme) << "border";
+        const QColor notice = label->palette().color(QPalette::WindowText);
+        EXPECT_NE(notice, scheme);
+        int noticeInk = 0;
+        for (int x = 1; x < shot.width() - 1; ++x) {
+            noticeInk += shot.pixelColor(x, shot.height() / 2) == notice ? 1 : 0;
+        }
+        EXPECT_GT(noticeInk, 0) << "text in the notice colour";
+    }
+}
+
+TEST_F(ClientWindowsTest, TextsFromOutsideAreShownAsTheyAre) {
+    frmMain& m = Load();
+    // Texts that look like markup, as the state may hold them; any reply from the server
+    // shows the state's date and time, and every refresh the compact window's tool tip.
+    m.State().DateText = "<b>1</b>";
+    m.State().TimeText = "<i>2";
+    socket.Deliver("112", socket.RemoteHostIP());
+    m.RefreshTemperature();
+    for (const QLabel* label : {m.lblDate, m.lblTime}) {
+        // Markup would hide the tags; the text is drawn letter for letter.
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()));
+        EXPECT_TRUE(TextFits(label));
+    }
+    EXPECT_EQ(m.lblDate->text(), "<b>1</b>");
+    const QString tip = Win().lblTemper->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip)) {
+        shown.setHtml(tip);
+    } else {
+        shown.setPlainText(tip);
+    }
+    EXPECT_EQ(shown.toPlainText(), "<b>1</b> в <i>2");
+}
+
 TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
     store.WriteSetting("Settings", "Temper", "-19.46");
     store.WriteSetting("Settings", "TmprFrmt", "3");
@@ -142,13 +270,14 @@ TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
         EXPECT_EQ(m.mnuFormat[i]->isChecked(), i == 3);
     }
     const QList<QAction*> items = m.PopUp().actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0]->text(), "Скрыть");
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), "Вид");
     EXPECT_EQ(items[3]->text(), "Формат");
-    EXPECT_EQ(items[4]->text(), "Настройка");
-    EXPECT_EQ(items[5]->text(), "E&xit");
+    EXPECT_EQ(items[4]->text(), "История…");
+    EXPECT_EQ(items[5]->text(), "Настройка");
+    EXPECT_EQ(items[6]->text(), "E&xit");
 }
 
 TEST_F(ClientWindowsTest, SwitchingViewsAndBackReturnsTheFullWindowExactly) {
@@ -232,6 +361,12 @@ TEST_F(ClientWindowsTest, WithoutTrayWindowsNeverHide) {
     m.SetViewMode(1, false);
     m.mnuPopUpShow_Click();
     EXPECT_TRUE(Win().isVisible());
+    // The icon was asked for all the same; once a notification area appears the window
+    // can hide, since the icon brings it back.
+    EXPECT_TRUE(m.Tray().IsAdded());
+    trayUp = true;
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(Win().isVisible());
 }
 
 TEST_F(ClientWindowsTest, TrayEventsAreDroppedWhileAnActionRuns) {
@@ -266,7 +401,10 @@ TEST_F(ClientWindowsTest, ReplyUpdatesLabelsAndTooltips) {
 TEST_F(ClientWindowsTest, ShutdownRemovesTrayIconAndWritesStateInOrder) {
     frmMain& m = Load();
     m.SetViewMode(1, false);
-    Win().move(300, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Win()));
+    QTest::qWait(0);
+    Win().move(300, 40);  // the user moves the window on screen
+    QTest::qWait(0);
     QSignalSpy finished(&m, &frmMain::finished);
     m.close();
     EXPECT_FALSE(m.Tray().IsAdded());

@@ -5,6 +5,7 @@
 #include "client/core/AgeFormat.h"
 #include "client/core/ClientState.h"
 #include "client/settings/core/BuiltInSchemes.h"
+#include "client/settings/core/KeyTable.h"
 #include "client/settings/core/TextForms.h"
 
 namespace norvela {
@@ -123,10 +124,44 @@ TEST_F(SettingsLoadTest, VerChkIsOffWhenTheNoticeProgramIsMissing) {
 }
 
 TEST_F(SettingsLoadTest, ZeroEmptyOrNonNumericTimeOutGivesSixtySeconds) {
-    for (const char* text : {"0", "", "abc", "-30", "99999999999"}) {
+    // A fraction that underflows a double is any text too: it reads as 0.
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    for (const std::string& text : {std::string("0"), std::string(""), std::string("abc"),
+                                    std::string("-30"), std::string("99999999999"), tiny}) {
         Set("TimeOut", text);
-        Load();
+        EXPECT_NO_THROW(Load()) << text;
         EXPECT_EQ(state.TimeOut, 60) << text;
+    }
+}
+
+TEST_F(SettingsLoadTest, NoStoredTextEndsTheStart) {
+    const std::string digits(400, '9');
+    const std::string nasty[] = {
+        "0." + std::string(400, '0') + "1",
+        digits,
+        "-" + digits + ".5",
+        "1e400",
+        "-1e-400",
+        "nan",
+        "inf",
+        "-",
+        ".",
+        ",",
+        "+",
+        "1+",
+        "+1+2",
+        "0x10",
+        std::string(1, '\0'),
+    };
+    for (const std::string& text : nasty) {
+        store = MemorySettingsStore();
+        Set("CSchemeCount", "3", "Color");
+        for (const KeyInfo& key : AllKeys()) {
+            if (key.Name != "CSchemeCount") {
+                Set(std::string(key.Name) + (key.Indexed ? "2" : ""), text, key.Section);
+            }
+        }
+        EXPECT_NO_THROW(Load()) << text;
     }
 }
 
@@ -183,6 +218,25 @@ TEST_F(SettingsLoadTest, UnusableValuesFallBackToTheKeyDefault) {
     EXPECT_EQ(state.TimeColor, 255u);
     EXPECT_EQ(state.TrayStyle, DefaultTrayStyle());
     EXPECT_EQ(state.DefCScheme, 0);
+}
+
+TEST_F(SettingsLoadTest, PositionsAndTemperaturesOutOfRangeFallBackToTheDefault) {
+    // key, stored text, value read (Top/Left default 1000, Temper default -34.6)
+    const std::tuple<const char*, const char*, double> cases[] = {
+        {"Top", "1e300", 1000},       {"Top", "-1e300", 1000},    {"Top", "491505", 491505},
+        {"Left", "-491505", -491505}, {"Left", "491506", 1000},   {"Left", "-3e9", 1000},
+        {"Temper", "1e20", -34.6},    {"Temper", "-1e20", -34.6}, {"Temper", "-273.15", -273.15},
+        {"Temper", "-273.2", -34.6},  {"Temper", "999.9", 999.9}, {"Temper", "1000", -34.6},
+    };
+    for (const auto& [key, text, value] : cases) {
+        store = MemorySettingsStore();
+        Set(key, text);
+        Load();
+        const double read = std::string_view(key) == "Top"    ? state.Top
+                            : std::string_view(key) == "Left" ? state.Left
+                                                              : state.Temper;
+        EXPECT_DOUBLE_EQ(read, value) << key << "=" << text;
+    }
 }
 
 TEST_F(SettingsLoadTest, AValidDateKeepsItsTextWhenOnlyTheTimeIsBad) {

@@ -37,6 +37,10 @@ TEST(TextForms, LooseIntegerTakesTheLeadingNumber) {
     // A number too long for 64 bits is clamped, never undefined.
     EXPECT_EQ(ReadLooseInteger("99999999999999999999999"), INT64_MAX);
     EXPECT_EQ(ReadLooseInteger("-99999999999999999999999"), INT64_MIN);
+    // Any text is accepted, however many digits it has.
+    const std::string zeros(400, '0');
+    EXPECT_EQ(ReadLooseInteger("0." + zeros + "1"), 0);
+    EXPECT_EQ(ReadLooseInteger("1" + zeros + ".5"), INT64_MAX);
 }
 
 TEST(TextForms, Boolean) {
@@ -120,9 +124,10 @@ TEST(KeyTable, EveryKeyOnceWithItsSectionFormAndDefault) {
     std::set<std::string_view> names;
     for (const KeyInfo& key : AllKeys()) {
         EXPECT_TRUE(names.insert(key.Name).second) << key.Name;
-        EXPECT_TRUE(key.Section == "Settings" || key.Section == "Color") << key.Name;
+        EXPECT_TRUE(key.Section == "Settings" || key.Section == "Color" || key.Section == "History")
+            << key.Name;
     }
-    EXPECT_EQ(names.size(), 41u);
+    EXPECT_EQ(names.size(), 48u);
     EXPECT_EQ(FindKey("TimeOut").Default, "60");
     EXPECT_EQ(FindKey("NumIP").Form, TextForm::LooseInteger);
     EXPECT_EQ(FindKey("TCorrect").Form, TextForm::Real);

@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +162,27 @@ TEST_F(OptionsDialogTest, EnterConfirmsAndEscCancelsFromAnywhere) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+TEST_F(OptionsDialogTest, AnOpenDropDownListTakesEnterAndEsc) {
+    for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        store = MemorySettingsStore();
+        frmOptions& d = OpenShown();
+        for (QComboBox* list : {d.cmbProv, d.cmbColor}) {
+            list->setFocus();
+            list->showPopup();
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key);  // the list in the pop-up
+            EXPECT_TRUE(d.isVisible()) << "key " << key;
+            EXPECT_TRUE(QTest::qWaitFor([] {
+                return QApplication::activePopupWidget() == nullptr;
+            })) << "the list closes, key "
+                << key;
+            EXPECT_TRUE(d.isVisible()) << "key " << key;
+        }
+        EXPECT_FALSE(store.Has("Settings", "NumIP"));
+        d.close();
+    }
+}
+
 TEST_F(OptionsDialogTest, ButtonBoxesActAndUncheckThemselves) {
     frmOptions& d = Open();
     d.AskText = [](auto, auto title, auto proposed) -> std::string {
@@ -302,6 +325,45 @@ TEST_F(OptionsDialogTest, PaintsItselfInTheSchemeOfBothBuiltIns) {
     }
 }
 
+// Pixels of exactly `color` in the widget as drawn.
+int Ink(QWidget* w, const QColor& color) {
+    const QImage shot = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            n += shot.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(OptionsDialogTest, DisabledControlsLookDisabledInBothBuiltIns) {
+    frmOptions& d = OpenShown();
+    for (const int index : {0, 1}) {
+        d.cmbColor->setCurrentIndex(index);
+        emit d.cmbColor->activated(index);
+        // Unticking the age notice and choosing the classic icon disable these.
+        const std::vector<QWidget*> controls{d.chkIfNotUpdate, d.lbl[16],        d.lbl[17],
+                                             d.lblMsgPeriod,   d.chkTransparent, d.chkFontBold};
+        d.chkDiffTime->setChecked(true);
+        d.optIconTray[1]->click();
+        std::vector<int> enabledInk;
+        for (QWidget* w : controls) {
+            ASSERT_TRUE(w->isEnabled());
+            enabledInk.push_back(Ink(w, w->palette().color(w->foregroundRole())));
+        }
+        d.chkDiffTime->setChecked(false);
+        d.optIconTray[0]->click();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            QWidget* w = controls[i];
+            ASSERT_FALSE(w->isEnabled());
+            const QColor text = w->palette().color(QPalette::Active, w->foregroundRole());
+            EXPECT_GT(enabledInk[i], 0) << index << ' ' << w->objectName().toStdString() << i;
+            EXPECT_EQ(Ink(w, text), 0) << index << " control " << i << " still in its text colour";
+        }
+    }
+}
+
 TEST(SelectColor, ChooserPreselectsKeepsCustomColoursAndCancelGivesTheInitialBack) {
     const auto answer = [](bool accept, QColor choose) {
         QTimer::singleShot(0, [=] {
@@ -336,6 +398,34 @@ TEST(SelectColor, ChooserPreselectsKeepsCustomColoursAndCancelGivesTheInitialBac
     answer(false, {});
     EXPECT_EQ(SelectColor(kSysButtonFace, &owner), kSysButtonFace);
     EXPECT_EQ(QColorDialog::customColor(5), QColor(Qt::red));
+}
+
+TEST(SelectColor, CustomColoursAreNeitherSavedNorReadBack) {
+    const QString qtSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/QtProject.conf");
+    QFile::remove(qtSettings);
+    // A process that sets a custom colour and ends, as a client does after using the chooser.
+    EXPECT_EXIT(
+        {
+            KeepCustomColorsInProcess();
+            QColorDialog::setCustomColor(3, Qt::red);
+            delete new QColorDialog;  // the chooser used and closed
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(qtSettings));
+    // Nor are colours saved by an earlier run read back.
+    QSettings earlier(qtSettings, QSettings::IniFormat);
+    earlier.setValue("Qt/customColors", QVariantList{QColor(Qt::green).rgb()});
+    earlier.sync();
+    EXPECT_EXIT(
+        {
+            KeepCustomColorsInProcess();
+            std::exit(QColorDialog::customColor(0) == QColor(Qt::green) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    QFile::remove(qtSettings);
 }
 
 }  // namespace

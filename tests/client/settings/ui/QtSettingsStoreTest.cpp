@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -136,6 +141,74 @@ TEST_F(QtSettingsStoreFile, DamagedFilesGiveDefaultsAndCanBeWrittenAgain) {
         QtSettingsStore reread(path);
         EXPECT_EQ(reread.ReadSetting("Settings", "Temper", ""), "-3.5");
     }
+}
+
+// A lock file left behind by a process killed while taking it names nobody; QSettings
+// would wait out its stale time (about 30 s) before the next write. A lock somebody
+// holds stays: an empty one still being written, or a complete one.
+TEST_F(QtSettingsStoreFile, AnEmptyLockNobodyHoldsIsTakenOverAtOnce) {
+    enum class Lock { EmptyLeftBehind, EmptyHeld, Held };
+    const std::pair<Lock, bool> cases[] = {
+        {Lock::EmptyLeftBehind, false}, {Lock::EmptyHeld, true}, {Lock::Held, true}};
+    const QString lockPath = path + ".lock";
+    for (const auto& [lock, stays] : cases) {
+        QFile emptyHeld(lockPath);
+        QLockFile held(lockPath);
+        if (lock == Lock::Held) {
+            ASSERT_TRUE(held.tryLock());
+        } else {
+            WriteFile(lockPath, "");
+        }
+        if (lock == Lock::EmptyHeld) {
+            ASSERT_TRUE(emptyHeld.open(QIODevice::ReadOnly));
+            ASSERT_EQ(::flock(emptyHeld.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        QtSettingsStore store(path);
+        store.WriteSetting("Settings", "TimeOut", "30");
+        EXPECT_EQ(QFile::exists(lockPath), stays) << static_cast<int>(lock);
+        held.unlock();
+        emptyHeld.close();
+        QFile::remove(lockPath);
+    }
+    EXPECT_TRUE(FileText(path).contains("TimeOut=30"));
+}
+
+// A file that exists but cannot be read: whatever this run would write (defaults in
+// place of the user's values) must never reach it, also once it can be read again.
+TEST_F(QtSettingsStoreFile, AFileThatCannotBeReadIsReportedOnceAndNeverWritten) {
+    ASSERT_TRUE(QDir().mkdir(path));  // a folder where the file should be: unreadable
+    ::testing::internal::CaptureStderr();
+    auto store = std::make_unique<QtSettingsStore>(path);
+    store->WriteSetting("Settings", "NumIP", "0");
+    store->Sync();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path.toStdString()), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(store->Problem().find(path.toStdString()), std::string::npos);
+
+    ASSERT_TRUE(QDir().rmdir(path));
+    WriteFile(path, "[Settings]\nNumIP=3\n");
+    store->WriteSetting("Settings", "TimeOut", "30");
+    store->Sync();
+    store.reset();
+    EXPECT_EQ(FileText(path), "[Settings]\nNumIP=3\n");
+}
+
+TEST_F(QtSettingsStoreFile, AFileThatCannotBeWrittenIsReportedOnce) {
+    WriteFile(dir.filePath("Temper"), "a file where the folder should be");
+    ::testing::internal::CaptureStderr();
+    {
+        QtSettingsStore store(dir.filePath("Temper/Temper.ini"));
+        EXPECT_EQ(store.Problem(), "");
+        for (const char* value : {"30", "45"}) {
+            store.WriteSetting("Settings", "TimeOut", value);
+            store.Sync();
+            EXPECT_NE(store.Problem().find("Temper/Temper.ini"), std::string::npos);
+        }
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Temper/Temper.ini"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <set>
 
 #include "client/core/ClientState.h"
 #include "client/tray/ui/TrayPicture.h"
+#include "client/ui/QtColors.h"
 
 namespace norvela {
 namespace {
@@ -170,6 +172,25 @@ TEST(DigitalIcon, TrayPictureByIconKind) {
 
     state.TrayStyle.IconKind = 0;
     EXPECT_EQ(TrayPicture(state, programIcon).cacheKey(), programIcon.cacheKey());
+}
+
+TEST(DigitalIcon, LargerDrawingsHoldTheWholeText) {
+    for (const int size : {20, 22, 24, 32, 48, 64}) {
+        for (const double t : {13.0, -13.0, 88.0, -88.0, 100.0, -100.0}) {
+            for (const std::uint8_t bold : {std::uint8_t{0}, std::uint8_t{1}}) {
+                const TrayDigits digits = MakeTrayDigits(t, Style(bold));
+                const QFontMetrics metrics(TrayFont(digits, size));
+                const QString text = QString::fromStdString(digits.Text);
+                EXPECT_LE(metrics.horizontalAdvance(text), size) << size << ' ' << digits.Text;
+                EXPECT_LT(metrics.boundingRect(text).right(), size) << size << ' ' << digits.Text;
+                // The drawing holds the text's last glyph: its ink ends inside the square.
+                const QImage drawing = DrawTrayText(digits, size);
+                EXPECT_GE(RightmostInk(drawing, ToQColor(digits.Fore).rgb()),
+                          metrics.boundingRect(text).right() - 1)
+                    << size << ' ' << digits.Text;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "client/win/ClientApp.h"
+
+#include <windows.h>
+
+#include "client/settings/win/RegistrySettingsStore.h"
+#include "client/settings/win/frmOptions.h"
+#include "client/win/WinProgramLauncher.h"
+#include "client/win/WinTimerFactory.h"
+#include "client/win/frmMain.h"
+#include "common/win/WideText.h"
+
+namespace norvela {
+
+int RunClient(const ClientBuild& build) {
+    UseLocaleDecimalSeparator();
+    RegistrySettingsStore store;
+    WinTimerFactory timers;
+    WinProgramLauncher launcher;
+    SystemClock clock;
+    std::unique_ptr<ClientSocket> socket = build.makeSocket();
+
+    frmMain main(frmMain::Platform{
+        *socket,
+        store,
+        launcher,
+        clock,
+        timers,
+        build.buildTag,
+        build.rebindOnError,
+        [](const std::string& title, const std::string& text) {
+            MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(),
+                        MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        },
+        [&store](frmMain& window) {
+            ShowOptionsDialog(window.Window(), window.State(), store, window);
+        },
+    });
+    if (!main.Load()) {
+        return 1;  // the bind failed: end at once, nothing saved
+    }
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+}  // namespace norvela

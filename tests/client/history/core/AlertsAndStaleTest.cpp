@@ -1,0 +1,127 @@
+// Frost and heat alerts with their hysteresis, and the stale-tray rule, on a fake clock.
+#include <gtest/gtest.h>
+
+#include "client/history/core/HistoryMath.h"
+#include "client/history/core/HistoryOptions.h"
+#include "client/history/core/StaleTray.h"
+#include "client/history/core/ThresholdAlert.h"
+#include "tests/support/FakeTime.h"
+
+namespace norvela::testing {
+namespace {
+
+TEST(ThresholdAlert, HysteresisKeepsAHoveringValueFromRepeating) {
+    struct Step {
+        int minute;  // when measured, on the fake clock
+        double value;
+        const char* notice;  // "" for none
+    };
+    struct Case {
+        const char* what;
+        AlertDirection direction;
+        double level;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"frost at 0, hovering",
+         AlertDirection::Falling,
+         0,
+         {{0, 1.2, ""},
+          {1, 0.3, ""},
+          {2, -0.4, "Заморозки: −0.4 °C"},
+          {3, 0.2, ""},  // back above, but not by 0.5
+          {4, -0.1, ""},
+          {5, 0.4, ""},
+          {6, 0.5, ""},  // re-armed
+          {7, 0.0, ""},  // at the level is not below it
+          {8, -0.1, "Заморозки: −0.1 °C"}}},
+        {"already below at the first reading: no crossing yet",
+         AlertDirection::Falling,
+         0,
+         {{0, -3.0, ""}, {1, -4.0, ""}, {2, 0.6, ""}, {3, -0.2, "Заморозки: −0.2 °C"}}},
+        {"the same measurement twice and an older one are ignored",
+         AlertDirection::Falling,
+         0,
+         {{5, 1.0, ""}, {5, -1.0, ""}, {4, -1.0, ""}, {6, -1.0, "Заморозки: −1.0 °C"}}},
+        {"frost at a user level",
+         AlertDirection::Falling,
+         -5,
+         {{0, -4.0, ""}, {1, -5.5, "Заморозки: −5.5 °C"}, {2, -4.6, ""}, {3, -6.0, ""}}},
+        {"heat at 30",
+         AlertDirection::Rising,
+         30,
+         {{0, 29.0, ""},
+          {1, 30.2, "Жара: +30.2 °C"},
+          {2, 29.8, ""},
+          {3, 30.4, ""},
+          {4, 29.5, ""},  // re-armed
+          {5, 31.0, "Жара: +31.0 °C"}}},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        ThresholdAlert alert(c.direction, c.level);
+        const LocalSeconds start = ToLocalSeconds(clock.Now());
+        for (const Step& s : c.steps) {
+            const auto notice = alert.Feed(start + s.minute * 60, s.value);
+            EXPECT_EQ(notice.value_or(""), s.notice) << c.what << ", minute " << s.minute;
+        }
+    }
+}
+
+TEST(ThresholdAlert, NewLevelStartsAfresh) {
+    ThresholdAlert alert(AlertDirection::Falling, 0);
+    alert.Feed(0, 1.0);
+    alert.SetLevel(2.0);
+    EXPECT_FALSE(alert.Feed(60, 1.0).has_value());  // already below the new level
+    EXPECT_FALSE(alert.Feed(120, 2.5).has_value());
+    EXPECT_EQ(alert.Feed(180, 1.9).value_or(""), "Заморозки: +1.9 °C");
+}
+
+TEST(StaleTray, GreyAfterThreePollPeriodsWithoutDataOrAnOldMeasurement) {
+    struct Case {
+        int secondsSinceReply;
+        int pollPeriod;
+        int measurementAgeSeconds;
+        bool stale;
+    };
+    const Case cases[] = {
+        {0, 60, 0, false},    {180, 60, 60, false},  {181, 60, 60, true},  {600, 300, 60, false},
+        {901, 300, 60, true}, {10, 60, 1020, false}, {10, 60, 1021, true}, {16, 5, 60, true},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        const DateTime now = clock.Now();
+        const DateTime reply = AddMilliseconds(now, -1000LL * c.secondsSinceReply);
+        const DateTime measured = AddMilliseconds(now, -1000LL * c.measurementAgeSeconds);
+        EXPECT_EQ(IsTrayStale(now, reply, c.pollPeriod, measured), c.stale)
+            << c.secondsSinceReply << " s since the reply, period " << c.pollPeriod << ", age "
+            << c.measurementAgeSeconds;
+    }
+}
+
+TEST(HistoryOptions, OffByDefaultReadBackAndDamagedValuesFallBack) {
+    MemorySettingsStore store;
+    EXPECT_EQ(ReadHistoryOptions(store), HistoryOptions{});
+    HistoryOptions o{true, true, true, -2.5, true, 27, 3};
+    WriteHistoryOptions(o, store);
+    EXPECT_EQ(store.Keys("History"),
+              (std::vector<std::string>{"ChartPeriod", "FrostAlert", "FrostLevel", "HeatAlert",
+                                        "HeatLevel", "StaleTray", "TrayTipToday"}));
+    EXPECT_EQ(ReadHistoryOptions(store), o);
+
+    for (const auto& [key, text] :
+         std::vector<std::pair<const char*, const char*>>{{"ChartPeriod", "4"},
+                                                          {"FrostLevel", "x"},
+                                                          {"HeatLevel", "1e9"},
+                                                          {"StaleTray", "maybe"}}) {
+        store.WriteSetting("History", key, text);
+    }
+    const HistoryOptions read = ReadHistoryOptions(store);
+    EXPECT_EQ(read.ChartPeriod, 0);
+    EXPECT_EQ(read.FrostLevel, 0);
+    EXPECT_EQ(read.HeatLevel, 30);
+    EXPECT_FALSE(read.StaleTray);
+}
+
+}  // namespace
+}  // namespace norvela::testing

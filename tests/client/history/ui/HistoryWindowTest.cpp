@@ -1,0 +1,289 @@
+// The history window offscreen (series, gaps, extremes, CSV, faults) and the history as
+// the main window uses it: recording, alerts, the tooltip line and stale tray digits.
+#include <QChart>
+#include <QDir>
+#include <QFile>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTemporaryDir>
+
+#include "client/history/core/SqliteHistoryStore.h"
+#include "client/history/core/StaleTray.h"
+#include "client/history/ui/HistoryFeature.h"
+#include "client/history/ui/frmHistory.h"
+#include "client/tray/core/TrayDigits.h"
+#include "client/tray/ui/DigitalIcon.h"
+#include "client/tray/ui/TrayIcon.h"
+#include "client/tray/ui/TrayPicture.h"
+#include "client/ui/QtColors.h"
+#include "client/ui/frmMain.h"
+#include "tests/client/core/ClientCoreFixture.h"
+
+namespace norvela::testing {
+namespace {
+
+const LocalSeconds kNow = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
+
+// A history time as the chart's x value (milliseconds).
+double X(LocalSeconds t) {
+    return static_cast<double>(t) * 1000.0;
+}
+
+class HistoryWindowTest : public ::testing::Test {
+protected:
+    HistoryWindowTest() : path((dir.path() + "/history.sqlite").toStdString()) {}
+
+    void Write(const std::vector<Reading>& readings) {
+        SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write, 50);
+        for (const Reading& r : readings) {
+            store.Insert(r);
+        }
+    }
+    frmHistory& Open(HistoryOptions options = {}) {
+        recorder = std::make_unique<HistoryRecorder>(
+            [this] {
+                return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
+                                                            50);
+            },
+            kNow);
+        recorder->Flush();  // the buckets are read
+        frmHistory::Sources sources{
+            [this]() -> std::unique_ptr<HistoryStore> {
+                return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
+                                                            50);
+            },
+            [this](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                return recorder->FeedChart(from, to, reducer);
+            },
+            [this] { return fault; },
+            [] {
+                return DayStats{Point{kNow - 3600, -2.0}, Point{kNow - 7200, 1.5}, 0.5};
+            },
+            [] { return kNow; }};
+        window = std::make_unique<frmHistory>(std::move(sources), options);
+        window->resize(900, 600);
+        window->LoadPeriod(options.ChartPeriod);
+        return *window;
+    }
+    std::vector<QLineSeries*> Lines() const {
+        std::vector<QLineSeries*> lines;
+        for (QAbstractSeries* s : window->Chart()->series()) {
+            if (auto* line = qobject_cast<QLineSeries*>(s);
+                line && s->type() == QAbstractSeries::SeriesTypeLine) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+    std::vector<std::string> LegendNames() const {
+        std::vector<std::string> names;
+        for (QLegendMarker* marker : window->Chart()->legend()->markers()) {
+            if (!marker->label().isEmpty()) {
+                names.push_back(marker->label().toStdString());
+            }
+        }
+        return names;
+    }
+
+    QTemporaryDir dir;
+    std::string path;
+    std::optional<HistoryRecorder::Fault> fault;
+    std::unique_ptr<HistoryRecorder> recorder;
+    std::unique_ptr<frmHistory> window;
+};
+
+TEST_F(HistoryWindowTest, DrawsEachRunWithoutGapsAsItsOwnLineAndMarksTheExtremes) {
+    // Readings every minute from 06:00 to 08:00, none until 10:00, then every minute to now;
+    // one reading from yesterday lies outside the last 24 hours.
+    std::vector<Reading> readings{{kNow - 86400 - 60, 50.0, "127.0.0.1"}};
+    for (LocalSeconds t = kNow - 6 * 3600; t <= kNow - 4 * 3600; t += 60) {
+        readings.push_back({t, -1.0, "127.0.0.1"});
+    }
+    for (LocalSeconds t = kNow - 2 * 3600; t <= kNow; t += 60) {
+        readings.push_back({t, 2.0, "127.0.0.1"});
+    }
+    readings[30].Value = -7.25;  // 06:29
+    readings[200].Value = 4.5;   // 11:18
+    Write(readings);
+    frmHistory& w = Open();
+    w.SetCorrection(0.5);
+    w.Reload();
+
+    // Each line runs from its first reading to within one pixel column of its last.
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const double column = X(86400) / 400;
+    EXPECT_EQ(lines[0]->at(0), QPointF(X(kNow - 6 * 3600), -0.5));
+    EXPECT_NEAR(lines[0]->at(lines[0]->count() - 1).x(), X(kNow - 4 * 3600), column);
+    EXPECT_EQ(lines[1]->at(0), QPointF(X(kNow - 2 * 3600), 2.5));
+    EXPECT_NEAR(lines[1]->at(lines[1]->count() - 1).x(), X(kNow), column);
+    // Reduced to the width of the chart, not one point per reading.
+    EXPECT_LT(lines[0]->count() + lines[1]->count(), static_cast<int>(readings.size()));
+    EXPECT_EQ(w.Data().Count, readings.size() - 1);
+    EXPECT_EQ(LegendNames(), (std::vector<std::string>{"Минимум −6.8 °C 12.12.2026 06:29",
+                                                       "Максимум +5.0 °C 12.12.2026 11:18"}));
+    EXPECT_EQ(w.lblToday->text(),
+              QStringLiteral("Сегодня: мин −2.0 °C в 11:00, макс +1.5 °C в 10:00, ↑ +0.5 °C/ч"));
+    EXPECT_TRUE(w.lblStatus->isHidden());
+
+    w.LoadPeriod(1);  // 7 days, from the recorder's buckets: yesterday's reading is in
+    EXPECT_EQ(w.Data().Count, readings.size());
+    EXPECT_EQ(w.Data().Max, (Point{kNow - 86400 - 60, 50.5}));
+    EXPECT_EQ(w.Data().Min, (Point{kNow - 6 * 3600 + 29 * 60, -6.75}));
+    EXPECT_EQ(Lines().size(), 2u);
+}
+
+TEST_F(HistoryWindowTest, ExportsTheShownPeriodAsCsv) {
+    Write({{kNow - 86400 - 60, 9.0, "127.0.0.1"},
+           {kNow - 120, -0.4, "127.0.0.1"},
+           {kNow - 60, 12.25, "host,with \"comma\""},
+           {kNow, 0.0, "::1"}});
+    frmHistory& w = Open();
+    w.SetCorrection(-0.1);
+    w.Reload();
+    const QString csv = dir.path() + "/out.csv";
+    EXPECT_EQ(w.ExportCsv(csv), std::nullopt);
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("Время,Температура °C,Адрес\r\n"
+                             "2026-12-12 11:58,-0.5,127.0.0.1\r\n"
+                             "2026-12-12 11:59,12.15,\"host,with \"\"comma\"\"\"\r\n"
+                             "2026-12-12 12:00,-0.1,::1\r\n"));
+    EXPECT_TRUE(w.ExportCsv(dir.path() + "/no/such/folder/out.csv").has_value());
+}
+
+TEST_F(HistoryWindowTest, SaysWhatIsWrongWithTheHistory) {
+    Write({{kNow - 60, 1.0, "a"}});
+    fault = HistoryRecorder::Fault{HistoryFault::DiskFull, "insert: database or disk is full"};
+    frmHistory& w = Open();
+    EXPECT_EQ(w.lblStatus->text(),
+              QStringLiteral("Диск заполнен, история не записывается: новые измерения не "
+                             "сохраняются (insert: database or disk is full)"));
+    EXPECT_EQ(Lines().size(), 0u);  // one reading: a point, no line
+    EXPECT_EQ(w.Data().Count, 1u);
+
+    fault.reset();
+    QFile::remove(QString::fromStdString(path));
+    QFile damaged(QString::fromStdString(path));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    w.Reload();
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("Файл истории повреждён: история не читается"));
+    EXPECT_EQ(w.Data().Count, 0u);
+}
+
+TEST_F(HistoryWindowTest, OptionsEditedInTheWindowAreReported) {
+    frmHistory& w = Open();
+    std::vector<HistoryOptions> reported;
+    QObject::connect(&w, &frmHistory::optionsChanged,
+                     [&reported](const HistoryOptions& o) { reported.push_back(o); });
+    w.chkFrost->setChecked(true);
+    w.spnFrost->setValue(-2.5);
+    w.cmdPeriod[2]->click();
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported.back(), (HistoryOptions{false, false, true, -2.5, false, 30, 2}));
+    EXPECT_EQ(w.Period(), 2);
+}
+
+TEST(HistoryTray, StaleDigitsAreGrey) {
+    ClientState state;
+    state.TrayStyle.IconKind = 1;
+    state.TrayStyle.Colors = {0x000000FF, 0x00FFFF00, 0x00FF0000, 0x0000FFFF};
+    state.Temper = 5;
+    const QIcon program;
+    TrayDigits grey = MakeTrayDigits(5, state.TrayStyle);
+    grey.Fore = kStaleDigitColor;
+    const QImage muted = TrayPicture(state, program, true).pixmap(16, 16).toImage();
+    EXPECT_EQ(muted, Text2Icon(grey, false).convertToFormat(muted.format()));
+    EXPECT_NE(TrayPicture(state, program, false).pixmap(16, 16).toImage(),
+              TrayPicture(state, program, true).pixmap(16, 16).toImage());
+}
+
+// The history in the running client, over fakes.
+class ClientHistoryTest : public ::testing::Test {
+protected:
+    ClientHistoryTest() {
+        store.WriteSetting("Settings", "NumIP", "1");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(HistoryDatabasePath() + suffix);
+        }
+    }
+    frmMain& Load() {
+        main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
+                                                           kBuildTagNorvela, true, [] { return true; }, nullptr,
+                                                           nullptr});
+        EXPECT_TRUE(main->Load());
+        return *main;
+    }
+    std::vector<Reading> Recorded() {
+        main->History()->Recorder().Flush();
+        SqliteHistoryStore history(HistoryDatabasePath().toStdString(),
+                                   SqliteHistoryStore::Mode::Read, 50);
+        std::vector<Reading> rows;
+        history.Scan(0, INT64_MAX, true, [&rows](LocalSeconds t, double v, std::string_view a) {
+            rows.push_back({t, v, std::string(a)});
+        });
+        return rows;
+    }
+
+    FakeClock clock;  // 12.12.2026 12:00
+    FakeTimerFactory timers{clock};
+    FakeSocket socket;
+    FakeLauncher launcher;
+    MemorySettingsStore store;
+    std::unique_ptr<frmMain> main;
+};
+
+TEST_F(ClientHistoryTest, EachNewMeasurementIsRecordedOnceWithItsSender) {
+    frmMain& m = Load();
+    socket.Deliver("12.12.2026 11:58 -5.04", socket.RemoteHostIP());
+    socket.Deliver("12.12.2026 11:58 -5.04", socket.RemoteHostIP());  // the same measurement again
+    socket.Deliver("12.12.2026 11:5", socket.RemoteHostIP());         // malformed
+    socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
+    const std::string server = socket.RemoteHostIP();
+    EXPECT_EQ(Recorded(),
+              (std::vector<Reading>{{kNow - 120, -5.04, server}, {kNow - 60, -5.5, server}}));
+    // Defaults leave the tooltip and the tray as they were.
+    EXPECT_EQ(m.Tray().ToolTip(), "-5.5 °C\n12.12.2026 в 11:59");
+    EXPECT_FALSE(m.History()->TrayMuted());
+    EXPECT_TRUE(m.Tray().LastBalloon().isEmpty());
+}
+
+TEST_F(ClientHistoryTest, OptionsAddTheTooltipLineAndTheFrostAlert) {
+    store.WriteSetting("History", "TrayTipToday", "True");
+    store.WriteSetting("History", "FrostAlert", "True");
+    frmMain& m = Load();
+    socket.Deliver("12.12.2026 11:58 1.0", socket.RemoteHostIP());
+    EXPECT_TRUE(m.Tray().LastBalloon().isEmpty());
+    socket.Deliver("12.12.2026 11:59 -0.4", socket.RemoteHostIP());
+    EXPECT_EQ(m.Tray().LastBalloon(),
+              QStringLiteral("Заморозки: −0.4 °C\nИзмерено 12.12.2026 в 11:59"));
+    EXPECT_EQ(m.Tray().ToolTip(),
+              QStringLiteral("-0.4 °C\n12.12.2026 в 11:59\nСегодня: −0.4…+1.0 °C"));
+}
+
+TEST_F(ClientHistoryTest, StaleTrayTurnsGreyAfterThreePollPeriodsWithoutData) {
+    store.WriteSetting("History", "StaleTray", "True");
+    frmMain& m = Load();
+    socket.Deliver("12.12.2026 12:00 1.0", socket.RemoteHostIP());
+    EXPECT_FALSE(m.History()->TrayMuted());
+    timers.Advance(180 * 1000);
+    EXPECT_FALSE(m.History()->TrayMuted());
+    timers.Advance(6 * 1000);
+    EXPECT_TRUE(m.History()->TrayMuted());
+    socket.Deliver("12.12.2026 12:03 1.0", socket.RemoteHostIP());
+    EXPECT_FALSE(m.History()->TrayMuted());
+
+    HistoryOptions off = m.History()->Options();
+    off.StaleTray = false;
+    m.History()->ApplyOptions(off);
+    EXPECT_EQ(store.ReadSetting("History", "StaleTray", ""), "False");
+    timers.Advance(600 * 1000);
+    EXPECT_FALSE(m.History()->TrayMuted());
+}
+
+}  // namespace
+}  // namespace norvela::testing

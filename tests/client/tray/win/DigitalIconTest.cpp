@@ -1,0 +1,123 @@
+// The GDI digital tray icon: colours and mask of the icon's pixels for a table of looks.
+#include "client/tray/win/DigitalIcon.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace norvela {
+namespace {
+
+struct IconPixels {
+    int size = 0;
+    std::vector<COLORREF> colour;  // row by row from the top
+    std::vector<bool> transparent;
+
+    bool Transparent(int x, int y) const {
+        return transparent[static_cast<std::size_t>(y * size + x)];
+    }
+    COLORREF Colour(int x, int y) const { return colour[static_cast<std::size_t>(y * size + x)]; }
+    int Count(const std::function<bool(COLORREF, bool)>& test) const {
+        int n = 0;
+        for (std::size_t i = 0; i < colour.size(); ++i) {
+            n += test(colour[i], transparent[i]) ? 1 : 0;
+        }
+        return n;
+    }
+};
+
+// Reads a bitmap as 32-bit top-down pixels.
+std::vector<COLORREF> Pixels(HBITMAP bitmap, int size) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> bits(static_cast<std::size_t>(size * size));
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(size), bits.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    std::vector<COLORREF> result;
+    for (const DWORD bgra : bits) {
+        // DIB order is blue, green, red; COLORREF is red in the low byte.
+        result.push_back(RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF));
+    }
+    return result;
+}
+
+IconPixels Read(HICON icon, int size) {
+    ICONINFO info{};
+    EXPECT_TRUE(GetIconInfo(icon, &info));
+    IconPixels pixels;
+    pixels.size = size;
+    pixels.colour = Pixels(info.hbmColor, size);
+    for (const COLORREF mask : Pixels(info.hbmMask, size)) {
+        pixels.transparent.push_back(mask != 0);
+    }
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kCyan = RGB(0, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+TEST(DigitalIcon, MaskFollowsTheTransparentFlagAndTheBlackRule) {
+    struct Case {
+        const char* name;
+        COLORREF fore;
+        COLORREF back;
+        bool transparent;
+        bool backTransparent;  // the background pixels are see-through
+        bool digitsVisible;    // some opaque pixels carry the digit colour
+    };
+    for (const Case& c : {
+             Case{"transparent back", kRed, kCyan, true, true, true},
+             Case{"opaque back", kRed, kCyan, false, false, true},
+             Case{"opaque, black digits vanish", kBlack, kCyan, false, false, false},
+             Case{"digits in the back colour", kCyan, kCyan, true, true, false},
+         }) {
+        SCOPED_TRACE(c.name);
+        // Colours in the core's 0x00BBGGRR form are COLORREF values.
+        const TrayDigits digits{"12°", c.fore, c.back, false};
+        HICON icon = Text2Icon(digits, c.transparent, 16);
+        ASSERT_NE(icon, nullptr);
+        const IconPixels pixels = Read(icon, 16);
+        DestroyIcon(icon);
+
+        EXPECT_EQ(pixels.Transparent(0, 0), c.backTransparent);  // the top-left stays back
+        if (!c.backTransparent) {
+            EXPECT_EQ(pixels.Colour(0, 0), c.back);
+        }
+        const int digitPixels = pixels.Count(
+            [&](COLORREF colour, bool transparent) { return !transparent && colour == c.fore; });
+        EXPECT_EQ(digitPixels > 10, c.digitsVisible) << digitPixels;
+        // Every see-through pixel is black in the colour image, as the mask rule wants.
+        EXPECT_EQ(pixels.Count([](COLORREF colour, bool transparent) {
+            return transparent && colour != kBlack;
+        }),
+                  0);
+    }
+}
+
+TEST(DigitalIcon, TrayPictureFollowsTheIconKind) {
+    HICON program = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+    TrayPicture picture(program);
+    ClientState state;
+    state.TrayStyle.Colors = {kRed, kCyan, kCyan, kRed};
+    state.TrayStyle.IconKind = 0;
+    EXPECT_EQ(picture.Refresh(state), program);
+    state.TrayStyle.IconKind = 1;
+    HICON first = picture.Refresh(state);
+    EXPECT_NE(first, program);
+    EXPECT_NE(first, nullptr);
+    state.Temper = -5;  // below zero: the other colour pair
+    const IconPixels below = Read(picture.Refresh(state), GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(below.Colour(0, 0), kRed);
+}
+
+}  // namespace
+}  // namespace norvela

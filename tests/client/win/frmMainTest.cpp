@@ -1,0 +1,236 @@
+// The Win32 front end of the client over the fake socket, clock and timers: window
+// styles, the pop-up menu, the views, the tray icon's messages and the shutdown.
+#include "client/win/frmMain.h"
+
+#include <commctrl.h>
+
+#include "client/core/DisplayFormat.h"
+#include "common/win/LibTool.h"
+#include "common/win/WideText.h"
+#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/client/win/WinTestSupport.h"
+
+namespace norvela::testing {
+namespace {
+
+std::wstring MenuText(HMENU menu, UINT item, UINT by = MF_BYCOMMAND) {
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, item, text, 64, by);
+    return text;
+}
+
+bool Checked(HMENU menu, UINT command) {
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+LONG_PTR ExStyle(HWND window) {
+    return GetWindowLongPtrW(window, GWL_EXSTYLE);
+}
+
+class frmMainTest : public ::testing::Test {
+protected:
+    frmMainTest() {
+        store.WriteSetting("Settings", "NumIP", "3");
+        store.WriteSetting("Settings", "InetIP", "127.0.0.1");
+        store.WriteSetting("Settings", "Temper", "-19.46");
+    }
+    ~frmMainTest() override {
+        if (main) {
+            main->Shutdown();
+        }
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // drops the quit message of the shutdown
+        }
+    }
+
+    frmMain& Load() {
+        main.emplace(frmMain::Platform{
+            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, nullptr, {}});
+        EXPECT_TRUE(main->Load());
+        store.ClearWrites();
+        return *main;
+    }
+
+    FakeClock clock;
+    FakeTimerFactory timers{clock};
+    FakeSocket socket;
+    FakeLauncher launcher;
+    MemorySettingsStore store;
+    std::optional<frmMain> main;
+};
+
+TEST_F(frmMainTest, WindowsAreTopmostOwnedByAHiddenWindowAndLayered) {
+    frmMain& m = Load();
+    const HWND owner = m.OwnerWindow();
+    EXPECT_FALSE(IsWindowVisible(owner));
+    for (HWND window : {m.Window(), m.CompactWindow()}) {
+        EXPECT_EQ(GetWindow(window, GW_OWNER), owner);  // owned: out of the taskbar
+        EXPECT_NE(ExStyle(window) & WS_EX_TOPMOST, 0);
+        EXPECT_EQ(ExStyle(window) & WS_EX_APPWINDOW, 0);
+    }
+    EXPECT_NE(ExStyle(m.CompactWindow()) & WS_EX_TOOLWINDOW, 0);
+    EXPECT_EQ(GetWindowLongPtrW(m.CompactWindow(), GWL_STYLE) & WS_CAPTION, WS_BORDER);
+    EXPECT_NE(GetWindowLongPtrW(m.Window(), GWL_STYLE) & WS_MINIMIZEBOX, 0);
+    EXPECT_EQ(GetWindowLongPtrW(m.Window(), GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+    EXPECT_TRUE(IsWindowVisible(m.Window()));
+    EXPECT_FALSE(IsWindowVisible(m.CompactWindow()));
+
+    for (const auto& [level, alpha] : {std::pair{0, 255}, std::pair{50, 127}, std::pair{80, 51}}) {
+        m.ApplyTransparency(level);
+        for (HWND window : {m.Window(), m.CompactWindow()}) {
+            BYTE got = 0;
+            DWORD flags = 0;
+            EXPECT_NE(ExStyle(window) & WS_EX_LAYERED, 0);
+            ASSERT_TRUE(GetLayeredWindowAttributes(window, nullptr, &got, &flags));
+            EXPECT_EQ(got, alpha) << level;
+            EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+        }
+    }
+}
+
+TEST_F(frmMainTest, MenuHasTheDesignItemsFormatsAndCheckMarks) {
+    frmMain& m = Load();
+    const HMENU menu = m.PopUp();
+    ASSERT_EQ(GetMenuItemCount(menu), 6);
+    EXPECT_EQ(MenuText(menu, 0, MF_BYPOSITION), L"Скрыть");
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(MenuText(menu, 2, MF_BYPOSITION), L"Вид");
+    EXPECT_EQ(MenuText(menu, 3, MF_BYPOSITION), L"Формат");
+    EXPECT_EQ(MenuText(menu, 4, MF_BYPOSITION), L"Настройка");
+    EXPECT_EQ(MenuText(menu, 5, MF_BYPOSITION), L"E&xit");
+    EXPECT_EQ(MenuText(menu, kCmdView0), L"Полный");
+    EXPECT_EQ(MenuText(menu, kCmdView0 + 1), L"Краткий");
+
+    m.State().TmprFrmt = 4;
+    m.PrepareFormatMenu();
+    for (UINT i = 0; i < kFormatCount; ++i) {
+        EXPECT_EQ(MenuText(menu, kCmdFormat0 + i),
+                  Widen(FormatTemperature(-19.46, static_cast<int>(i))));
+        EXPECT_EQ(Checked(menu, kCmdFormat0 + i), i == 4) << i;
+    }
+    EXPECT_TRUE(Checked(menu, kCmdView0));
+    m.MenuCommand(kCmdView0 + 1);
+    EXPECT_FALSE(Checked(menu, kCmdView0));
+    EXPECT_TRUE(Checked(menu, kCmdView0 + 1));
+}
+
+TEST_F(frmMainTest, FormatChoiceShowsStoresAndResizesTheCompactWindow) {
+    frmMain& m = Load();
+    m.MenuCommand(kCmdFormat0 + 4);
+    EXPECT_EQ(m.State().TmprFrmt, 4);
+    EXPECT_EQ(m.TemperatureLabel().Text, L"-19.5 °C");
+    EXPECT_EQ(m.CompactTemperatureLabel().Text, L"-19.5 °C");
+    EXPECT_EQ(store.ReadSetting("Settings", "TmprFrmt", ""), "4");
+    RECT compact{};
+    GetClientRect(m.CompactWindow(), &compact);
+    const int width = TwipsToPx(99 * 15.0, m.Window());
+    EXPECT_EQ(m.TemperatureLabel().Rect.right - m.TemperatureLabel().Rect.left, width);
+    EXPECT_EQ(compact.right - compact.left, width);
+}
+
+TEST_F(frmMainTest, ReplyShowsTheMeasurementInBothViewsAndTheTrayTip) {
+    frmMain& m = Load();
+    socket.Deliver("07.12.2012 09:24 -7.4", "127.0.0.1");
+    EXPECT_EQ(m.TemperatureLabel().Text, L"-7.4");
+    EXPECT_EQ(m.CompactTemperatureLabel().Text, L"-7.4");
+    EXPECT_EQ(m.Tray().Tip(), L"-7.4 °C\r\n07.12.2012 в 09:24");
+    EXPECT_EQ(store.ReadSetting("Settings", "Date", ""), "07.12.2012");
+}
+
+TEST_F(frmMainTest, ShowHideToggleAndMinimiseInBothViews) {
+    frmMain& m = Load();
+    const HMENU menu = m.PopUp();
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(IsWindowVisible(m.Window()));
+    EXPECT_EQ(m.State().Visible, 0);
+    EXPECT_EQ(MenuText(menu, kCmdShow), L"Показать");
+    // The tray icon's left press shows it again.
+    SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
+    EXPECT_TRUE(IsWindowVisible(m.Window()));
+    EXPECT_EQ(m.State().Visible, 1);
+    EXPECT_EQ(MenuText(menu, kCmdShow), L"Скрыть");
+    // Minimising hides.
+    SendMessageW(m.Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_FALSE(IsWindowVisible(m.Window()));
+    EXPECT_FALSE(IsIconic(m.Window()));
+    EXPECT_EQ(MenuText(menu, kCmdShow), L"Показать");
+
+    // Choosing the compact view while hidden shows nothing.
+    m.SetViewMode(1, false);
+    EXPECT_FALSE(IsWindowVisible(m.CompactWindow()));
+    m.mnuPopUpShow_Click();
+    EXPECT_TRUE(IsWindowVisible(m.CompactWindow()));
+    EXPECT_FALSE(IsWindowVisible(m.Window()));
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(IsWindowVisible(m.CompactWindow()));
+}
+
+TEST_F(frmMainTest, SwitchingViewsAndBackReturnsTheFullWindowToItsPlace) {
+    frmMain& m = Load();
+    SetWindowPos(m.Window(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT before{};
+    GetWindowRect(m.Window(), &before);
+    m.SetViewMode(1, false);
+    RECT compact{};
+    GetWindowRect(m.CompactWindow(), &compact);
+    const int labelLeft = m.TemperatureLabel().Rect.left - TwipsToPx(150, m.Window());
+    EXPECT_EQ(compact.left, before.left + labelLeft + 12);
+    EXPECT_EQ(compact.top, before.top + 71);
+    EXPECT_TRUE(IsWindowVisible(m.CompactWindow()));
+    EXPECT_FALSE(IsWindowVisible(m.Window()));
+    m.SetViewMode(0, false);
+    RECT after{};
+    GetWindowRect(m.Window(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+TEST_F(frmMainTest, ClosingWritesTheStateOnceAndEndsTheLoop) {
+    frmMain& m = Load();
+    m.SetViewMode(1, false);
+    SetWindowPos(m.CompactWindow(), nullptr, 300, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageW(m.OwnerWindow(), WM_CLOSE, 0, 0);  // what taskkill and tools send
+    EXPECT_TRUE(m.IsShutDown());
+    std::vector<std::string> keys;
+    for (const auto& write : store.Writes()) {
+        keys.push_back(write.key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"FormView", "Visible", "Top", "Left", "Date", "Time",
+                                              "Temper"}));
+    const double twips = ScreenTwipsPerPixel(m.Window());
+    EXPECT_EQ(store.ReadSetting("Settings", "FormView", ""), "1");
+    EXPECT_DOUBLE_EQ(std::stod(store.ReadSetting("Settings", "Left", "")), 300 * twips);
+    EXPECT_DOUBLE_EQ(std::stod(store.ReadSetting("Settings", "Top", "")), 90 * twips);
+    EXPECT_FALSE(m.Tray().IsAdded());
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+
+    store.ClearWrites();
+    SendMessageW(m.Window(), WM_CLOSE, 0, 0);
+    SendMessageW(m.OwnerWindow(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(store.Writes().empty());  // once only
+}
+
+TEST_F(frmMainTest, BindFailureShowsTheMessageAndSavesNothing) {
+    socket.bindFailure = SocketFailure(10048, "Address in use");
+    std::string title;
+    main.emplace(frmMain::Platform{socket,
+                                   store,
+                                   launcher,
+                                   clock,
+                                   timers,
+                                   kBuildTagNorvelaX,
+                                   false,
+                                   [&](const std::string& t, const std::string&) { title = t; },
+                                   {}});
+    store.ClearWrites();
+    EXPECT_FALSE(main->Load());
+    EXPECT_EQ(title, "Ошибка загрузки: Form_Load Error");
+    EXPECT_TRUE(store.Writes().empty());
+    EXPECT_FALSE(main->Tray().IsAdded());
+    main.reset();
+}
+
+}  // namespace
+}  // namespace norvela::testing

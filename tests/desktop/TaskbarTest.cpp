@@ -1,0 +1,127 @@
+// No window of the client or of the notice gets a task-bar button: the window manager
+// records _NET_WM_STATE_SKIP_TASKBAR on each of them whenever it is on screen.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "client/settings/core/Autorun.h"
+#include "client/settings/core/OptionsHost.h"
+#include "client/settings/core/SettingsStore.h"
+#include "client/settings/ui/frmOptions.h"
+#include "client/ui/frmMain.h"
+#include "client/ui/frmWinTemper.h"
+#include "common/ui/SkipTaskbar.h"
+#include "notice/ui/frmBrisnel.h"
+#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/desktop/X11Probe.h"
+
+namespace norvela::testing {
+namespace {
+
+const QString kSkip = QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR");
+
+::testing::AssertionResult OutOfTaskbar(QWidget* window) {
+    if (!QTest::qWaitForWindowExposed(window)) {
+        return ::testing::AssertionFailure() << "never shown";
+    }
+    const WId id = window->windowHandle()->winId();
+    if (QTest::qWaitFor([&] { return NetWmState(id).contains(kSkip); }, 3000)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << window->metaObject()->className() << " has _NET_WM_STATE "
+           << NetWmState(id).join(' ').toStdString();
+}
+
+// Opens a modal box with `open`, checks it while it is open, then closes it.
+::testing::AssertionResult ModalOutOfTaskbar(const std::function<void()>& open) {
+    ::testing::AssertionResult result = ::testing::AssertionFailure() << "no modal window";
+    QTimer::singleShot(0, [&result] {
+        if (QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; })) {
+            QWidget* box = QApplication::activeModalWidget();
+            result = OutOfTaskbar(box);
+            QTimer::singleShot(0, box, [box] { box->close(); });
+        }
+    });
+    open();
+    return result;
+}
+
+class OptionsHostStub final : public OptionsHost {
+public:
+    void RefreshTrayIcon() override {}
+    void ApplyTransparency(int) override {}
+    void ApplySchemeToMain(const ColorScheme&) override {}
+    void RefreshTemperature() override {}
+    void CheckNewVer() override {}
+    void CorrectDifTimer() override {}
+};
+
+class AutorunStub final : public AutorunTarget {
+public:
+    bool WriteEntry(const std::string&) override { return true; }
+    bool RemoveEntry() override { return true; }
+};
+
+class TaskbarTest : public ::testing::Test {
+protected:
+    TaskbarTest() { KeepWindowsOutOfTaskbar(); }
+};
+
+TEST_F(TaskbarTest, TemperatureWindowsAfterHidingAndViewSwitches) {
+    FakeClock clock;
+    FakeTimerFactory timers{clock};
+    FakeSocket socket;
+    FakeLauncher launcher;
+    MemorySettingsStore store;
+    store.WriteSetting("Settings", "NumIP", "3");
+    frmMain main(frmMain::Platform{socket,
+                                   store,
+                                   launcher,
+                                   clock,
+                                   timers,
+                                   kBuildTagNorvela,
+                                   true,
+                                   [] { return true; },
+                                   {},
+                                   {}});
+    ASSERT_TRUE(main.Load());
+    EXPECT_TRUE(OutOfTaskbar(&main));
+    for (int view : {1, 0, 1}) {
+        SCOPED_TRACE("view " + std::to_string(view));
+        main.SetViewMode(view, false);
+        QWidget* window = view == 0 ? static_cast<QWidget*>(&main) : &main.WinTemper();
+        EXPECT_TRUE(OutOfTaskbar(window));
+        main.mnuPopUpShow_Click();  // hide
+        Settle();
+        main.mnuPopUpShow_Click();  // show
+        EXPECT_TRUE(OutOfTaskbar(window));
+    }
+    main.Shutdown();
+}
+
+TEST_F(TaskbarTest, OptionsDialogAndTheBoxesItOpens) {
+    ClientState state;
+    InitBuiltInSchemes(state);
+    state.Providers = BuildProviderTable("localhost", "127.0.0.1");
+    MemorySettingsStore store;
+    OptionsHostStub host;
+    AutorunStub autorun;
+    frmOptions dialog(state, store, host, autorun, "Norvela");
+    dialog.show();
+    EXPECT_TRUE(OutOfTaskbar(&dialog));
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.picMsgColor->OnClick(); })) << "colour chooser";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[0]->click(); })) << "input box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[1]->click(); })) << "message box";
+    dialog.close();
+}
+
+TEST_F(TaskbarTest, Notice) {
+    frmBrisnel notice({1, 0, 9});
+    notice.show();
+    EXPECT_TRUE(OutOfTaskbar(&notice));
+}
+
+}  // namespace
+}  // namespace norvela::testing

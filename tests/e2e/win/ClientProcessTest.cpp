@@ -1,0 +1,198 @@
+// The Windows client programs end to end under wine: the real .exe polls a stand-in
+// server on 127.0.0.1:25002, shows and stores the measurement, asks for the version,
+// starts the notice program with the version's argument and, asked to close, writes its
+// state and ends with exit code 0. The registry is the real one of the wine prefix.
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "client/core/Exchange.h"
+#include "client/core/Version.h"
+#include "client/settings/win/RegistrySettingsStore.h"
+#include "client/win/frmMain.h"
+#include "common/win/WideText.h"
+
+namespace norvela::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stand-in server: one UDP socket on 127.0.0.1:25002.
+class StandInServer {
+public:
+    StandInServer() {
+        WSADATA data{};
+        WSAStartup(MAKEWORD(2, 2), &data);
+        socket_ = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        local.sin_port = htons(25002);
+        bound_ = bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+        DWORD timeout = 15000;
+        setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                   sizeof timeout);
+    }
+    ~StandInServer() {
+        closesocket(socket_);
+        WSACleanup();
+    }
+    bool Bound() const { return bound_; }
+    // The next request (empty on time-out); the reply goes back to its sender.
+    std::string Receive() {
+        char buffer[512];
+        int length = sizeof from_;
+        const int got = recvfrom(socket_, buffer, sizeof buffer, 0,
+                                 reinterpret_cast<sockaddr*>(&from_), &length);
+        return got < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(got));
+    }
+    void Reply(const std::string& text) {
+        sendto(socket_, text.data(), static_cast<int>(text.size()), 0,
+               reinterpret_cast<sockaddr*>(&from_), sizeof from_);
+    }
+
+private:
+    SOCKET socket_ = INVALID_SOCKET;
+    sockaddr_in from_{};
+    bool bound_ = false;
+};
+
+struct ProcessWindows {
+    DWORD processId;
+    HWND owner = nullptr;
+};
+
+HWND FindOwnerWindow(DWORD processId) {
+    ProcessWindows search{processId};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<ProcessWindows*>(param);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(window, &pid);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (pid == s->processId && std::wstring(name) == kOwnerClass) {
+                s->owner = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.owner;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Waits for a condition that another process brings about.
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 15000) {
+    for (DWORD waited = 0; !done(); waited += 50) {
+        if (waited >= timeoutMs) {
+            return false;
+        }
+        Sleep(50);
+    }
+    return true;
+}
+
+struct ClientProgram {
+    const char* name;
+    const char* path;
+    std::string_view buildTag;
+};
+
+void PrintTo(const ClientProgram& program, std::ostream* out) {
+    *out << program.name;
+}
+
+class ClientProcessTest : public ::testing::TestWithParam<ClientProgram> {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / (std::string("norvela-e2e-") + GetParam().name + "-" +
+                                               std::to_string(GetCurrentProcessId()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        program_ = folder_ / fs::path(GetParam().path).filename();
+        fs::copy_file(GetParam().path, program_);
+        fs::copy_file(NORVELA_NOTICE_STAND_IN, folder_ / "Brisnel.dll");
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRegistrySettingsRoot);
+        store_.WriteSetting("Settings", "NumIP", "3");
+        store_.WriteSetting("Settings", "InetIP", "127.0.0.1");
+    }
+    void TearDown() override {
+        if (process_.hProcess != nullptr) {
+            if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process_.hProcess, 99);
+            }
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRegistrySettingsRoot);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    void Start() {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring commandLine = L"\"" + program_.wstring() + L"\"";
+        ASSERT_TRUE(CreateProcessW(program_.wstring().c_str(), commandLine.data(), nullptr, nullptr,
+                                   FALSE, 0, nullptr, folder_.wstring().c_str(), &startup,
+                                   &process_));
+    }
+
+    fs::path folder_;
+    fs::path program_;
+    RegistrySettingsStore store_;
+    PROCESS_INFORMATION process_{};
+};
+
+TEST_P(ClientProcessTest, PollsShowsStoresChecksTheVersionStartsTheNoticeAndEndsOrderly) {
+    StandInServer server;
+    ASSERT_TRUE(server.Bound()) << "port 25002 is taken";
+    Start();
+
+    EXPECT_EQ(server.Receive(), BuildRequestText(GetParam().buildTag, kClientMajor, kClientMinor));
+    server.Reply("07.12.2012 09:24 -7.4");
+    // The first data reply asks for the newest version at once.
+    ASSERT_EQ(server.Receive(), "v");
+    server.Reply("1.09");
+
+    const fs::path noticeLine = folder_ / "notice-command-line.txt";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(noticeLine) && fs::file_size(noticeLine) > 0; }));
+    EXPECT_EQ(ReadFile(noticeLine), "\"" + (folder_ / "Brisnel.dll").string() + "\" /v1.09");
+
+    EXPECT_EQ(store_.ReadSetting("Settings", "Date", ""), "07.12.2012");
+    EXPECT_EQ(store_.ReadSetting("Settings", "Time", ""), "09:24");
+    std::string temper = store_.ReadSetting("Settings", "Temper", "");
+    std::replace(temper.begin(), temper.end(), ',', '.');  // the user's decimal separator
+    EXPECT_EQ(temper, "-7.4");
+
+    HWND owner = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
+    PostMessageW(owner, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
+    DWORD exitCode = 99;
+    GetExitCodeProcess(process_.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
+    EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
+    EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ClientProcessTest,
+                         ::testing::Values(ClientProgram{"NorvelaX", NORVELA_E2E_CLIENTX,
+                                                         kBuildTagNorvelaX}),
+                         [](const auto& program) { return std::string(program.param.name); });
+
+}  // namespace
+}  // namespace norvela::testing
