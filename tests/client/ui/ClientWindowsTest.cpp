@@ -1,7 +1,7 @@
 // The client's windows on the offscreen platform, over a fake socket, clock and timers:
 // start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
-#include <QFontMetricsF>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -104,8 +104,9 @@ TEST_F(ClientWindowsTest, FirstRunGuessSurvivesALocalAddressThatCannotBeRead) {
 TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
     store.DeleteSettingsSection("Settings");
     main = std::make_unique<frmMain>(
-        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, true,
-                          nullptr, [this](frmMain& m) {
+        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false,
+                          [] { return true; }, nullptr,
+                          [this](frmMain& m) {
                               QDialog dialog(&m);
                               QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
                               dialog.exec();
