@@ -12,6 +12,8 @@ packages=(
   xvfb xauth icewm x11-utils fonts-dejavu-core fonts-dejavu-extra iproute2 util-linux
   # The Windows build: cross compilers, GoogleTest sources, wine to run the tests.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest ninja-build wine64
+  # The Windows installer (makensis) and the classic faces Brisnel's line is set in.
+  nsis fonts-wine
   # the demo without a display: a screenshot
   imagemagick
   # building and checking the Debian package (scripts/check-package.sh)

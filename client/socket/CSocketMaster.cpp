@@ -1,8 +1,5 @@
 #include "client/socket/CSocketMaster.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -38,17 +35,17 @@ constexpr std::size_t kResolveAreaSize = 1024;
     throw SocketError(number, source, engine::WinsockErrorText(number));
 }
 
-// Whole number of a numeric argument, rounded to even as the original conversion does.
-std::int64_t WholeNumber(double value) {
-    return static_cast<std::int64_t>(std::nearbyint(value));
+// The whole number of a numeric argument when it lies within [low, high] (checked before
+// rounding, which goes to even); nothing otherwise, a value that is no number included.
+std::optional<std::int32_t> WholeNumberIn(double value, double low, double high) {
+    if (!(value >= low && value <= high)) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-sockaddr_in MakeAddress(std::int32_t port, std::uint32_t address) {
-    sockaddr_in result{};
-    result.sin_family = AF_INET;
-    result.sin_port = htons(static_cast<std::uint16_t>(engine::PortToShort(port)));
-    result.sin_addr.s_addr = address;
-    return result;
+wsa::Address MakeAddress(std::int32_t port, std::uint32_t address) {
+    return {address, static_cast<std::uint16_t>(engine::PortToShort(port))};
 }
 
 struct HostAddress {
@@ -60,10 +57,10 @@ struct HostAddress {
 // Blocks while the platform resolves a name; a dotted address costs no lookup.
 HostAddress LookupHostAddress(const std::string& text) {
     if (text.empty()) {
-        return {1, "", wsa::WSAEAFNOSUPPORT};
+        return {1, "", wsa::kAddressFamilyNotSupported};
     }
     std::uint32_t address = wsa::inet_addr(text);
-    if (address != wsa::INADDR_NONE_VALUE) {
+    if (address != wsa::kNoAddress) {
         return {address, text, 0};
     }
     int error = wsa::GetHostByName(text, &address);
@@ -154,12 +151,13 @@ CSocketMaster::CSocketMaster() {
 CSocketMaster::~CSocketMaster() {
     lifeToken_.reset();
     CancelResolutions();
-    // A destructor has nobody to raise to: a socket that cannot be closed stays as it is.
+    // Whatever socket the object still holds is closed, so that no route to it is left
+    // behind. A destructor has nobody to raise to: a socket that cannot be closed is at
+    // least no longer routed here.
     try {
-        if (!holdsAccepted) {
-            DestroySocket();
-        }
+        DestroySocket();
     } catch (const SocketError&) {
+        engine::UnregisterSocket(hSocket);  // never routed to a destroyed object
     }
     try {
         engine::FinalizeProcesses();
@@ -285,11 +283,11 @@ bool CSocketMaster::BindInternal(const std::optional<Variant>& port,
         if (!port->IsNumeric()) {
             Raise(40018, "CSocketMaster.BindInternal", kUnsupportedKind);
         }
-        double value = port->NumericValue();
-        if (value > 65535 || value < 0) {
+        const std::optional<std::int32_t> value = WholeNumberIn(port->NumericValue(), 0, 65535);
+        if (!value) {
             Raise(40014, "CSocketMaster.BindInternal", kOutOfRange);
         }
-        portNumber = static_cast<std::int32_t>(WholeNumber(value));
+        portNumber = *value;
     }
     std::string addressText = "0.0.0.0";
     if (address) {
@@ -323,8 +321,9 @@ bool CSocketMaster::SocketExists() {
     if (hSocket != -1) {
         return true;
     }
-    wsa::SOCKET s = wsa::socket(protocolKind == sckTCPProtocol ? SOCK_STREAM : SOCK_DGRAM);
-    if (s == wsa::INVALID_SOCKET) {
+    wsa::Handle s = wsa::socket(protocolKind == sckTCPProtocol ? wsa::SocketKind::Stream
+                                                               : wsa::SocketKind::Datagram);
+    if (s == wsa::kInvalidSocket) {
         ReportError(wsa::WSAGetLastError(), "CSocketMaster.SocketExists");
         return false;
     }
@@ -358,11 +357,11 @@ void CSocketMaster::ProcessOptions() {
 }
 
 std::int32_t CSocketMaster::QueryLocalPort() {
-    sockaddr_in local{};
+    wsa::Address local{};
     if (wsa::getsockname(hSocket, &local) != 0) {
         return -1;
     }
-    return engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
+    return local.port;
 }
 
 void CSocketMaster::CloseSck() {
@@ -390,6 +389,7 @@ void CSocketMaster::DestroySocket() {
     }
     engine::UnregisterSocket(hSocket);
     hSocket = -1;
+    holdsAccepted = false;  // the flag belongs to the handle that has gone
 }
 
 // ---------------------------------------------------------------- sending
@@ -451,7 +451,7 @@ std::uint32_t CSocketMaster::RemoteHostAddress(std::int32_t& error) {
         parsedHostText = remoteHostText;
         parsedHostAddress = wsa::inet_addr(parsedHostText);
     }
-    if (parsedHostAddress != wsa::INADDR_NONE_VALUE) {
+    if (parsedHostAddress != wsa::kNoAddress) {
         error = 0;
         return parsedHostAddress;
     }
@@ -466,7 +466,7 @@ void CSocketMaster::SendBufferedDataUDP(std::span<const std::uint8_t> direct) {
     std::uint32_t address = RemoteHostAddress(error);
     if (error != 0) {
         sendQueue.Clear();
-        if (error == wsa::WSAEAFNOSUPPORT) {
+        if (error == wsa::kAddressFamilyNotSupported) {
             RaiseWinsock(error, source);
         }
         Raise(40014, source, kInvalidArgument);
@@ -477,7 +477,7 @@ void CSocketMaster::SendBufferedDataUDP(std::span<const std::uint8_t> direct) {
     int sent = wsa::sendto(hSocket, direct.data(), ToInt32(direct.size()),
                            MakeAddress(remotePortNo, address));
     sendQueue.Clear();
-    if (sent == wsa::SOCKET_ERROR) {
+    if (sent == wsa::kSocketError) {
         ReportError(wsa::WSAGetLastError(), source);
     }
 }
@@ -503,12 +503,12 @@ void CSocketMaster::SendBufferedData(std::span<const std::uint8_t> direct) {
             chunk = static_cast<std::size_t>(sendChunkSize);
         }
         int result = wsa::send(hSocket, pending.data(), ToInt32(chunk));
-        if (result == wsa::SOCKET_ERROR) {
+        if (result == wsa::kSocketError) {
             // What the socket did not take waits in the queue, before any handler runs.
             sendQueue.Append(direct.data(), direct.size());
             direct = {};
             int error = wsa::WSAGetLastError();
-            if (error == wsa::WSAEWOULDBLOCK) {
+            if (error == wsa::kWouldBlock) {
                 // The rest waits for FD_WRITE.
                 if (sent > 0) {
                     RaiseSendProgress(sent, ToInt32(sendQueue.size()));
@@ -567,7 +567,7 @@ void CSocketMaster::DropDatagram() {
     // Takes the whole next datagram on whatever socket hSocket names now (none after a
     // CloseSck in the handler: the receive then simply fails).
     std::uint8_t scratch = 0;
-    if (wsa::recv(hSocket, &scratch, 1, false) != wsa::SOCKET_ERROR) {
+    if (wsa::recv(hSocket, &scratch, 1, false) != wsa::kSocketError) {
         ++datagramsTaken;
     }
 }
@@ -603,7 +603,7 @@ void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType
     if (maxLen) {
         if (!maxLen->IsNumeric()) {
             *maxLen = Variant(available);
-        } else if (maxLen->NumericValue() < 0) {
+        } else if (!(maxLen->NumericValue() >= 0)) {
             Raise(40014, source, kOutOfRange);
         }
     }
@@ -628,13 +628,16 @@ std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::
         std::size_t size = available;
         bool nothing = available == 0;
         if (maxLen) {
-            std::int64_t limit = WholeNumber(maxLen->NumericValue());
-            nothing = nothing || limit == 0;
-            size = std::min(available, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+            // Not below 0 (checked by the caller); anything from the count up takes all.
+            const std::optional<std::int32_t> limit =
+                WholeNumberIn(maxLen->NumericValue(), 0, static_cast<double>(available));
+            const std::size_t wanted = limit ? static_cast<std::size_t>(*limit) : available;
+            nothing = nothing || wanted == 0;
+            size = std::min(available, wanted);
         }
         if (nothing) {
-            // An empty array of bytes; a text variable thus becomes empty text.
-            data = Variant::OfKind(kind);
+            // An empty array of bytes; only a variable that holds text becomes empty text.
+            data = data.Kind() == Variant::vbString ? Variant(std::string()) : Variant(Bytes());
             if (maxLen && protocolKind == sckUDPProtocol) {
                 DropDatagram();
                 Raise(10040, source, "Message too long.");
@@ -681,36 +684,39 @@ void CSocketMaster::TakeBytes(std::uint8_t* area, std::size_t size, bool peek,
         }
         return;
     }
-    sockaddr_in sender{};
+    wsa::Address sender{};
     int received = wsa::recvfrom(hSocket, area, ToInt32(size), peek, &sender);
     std::size_t filled = 0;
-    if (received == wsa::SOCKET_ERROR) {
+    if (received == wsa::kSocketError) {
         error = wsa::WSAGetLastError();
         // A datagram longer than the area fills all of it; any other failure, none.
-        filled = error == wsa::WSAEMSGSIZE ? size : 0;
+        filled = error == wsa::kMessageTooLong ? size : 0;
     } else {
         filled = std::min(size, static_cast<std::size_t>(received));
     }
     std::fill(area + filled, area + size, std::uint8_t{0});
-    if (!peek && (error == 0 || error == wsa::WSAEMSGSIZE)) {
+    if (!peek && (error == 0 || error == wsa::kMessageTooLong)) {
         ++datagramsTaken;
     }
-    StorePeerAddress(&sender);
+    StorePeerAddress(sender);
 }
 
-void CSocketMaster::StorePeerAddress(const void* sockaddrIn) {
-    const auto* address = static_cast<const sockaddr_in*>(sockaddrIn);
-    remotePortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(address->sin_port)));
-    remoteIpText = wsa::inet_ntoa(address->sin_addr.s_addr);
+void CSocketMaster::StorePeerAddress(const wsa::Address& address) {
+    remotePortNo = address.port;
+    remoteIpText = wsa::inet_ntoa(address.ip);
 }
 
 std::int32_t CSocketMaster::RecvDataToBuffer() {
     std::size_t chunk = recvChunkSize > 0 ? static_cast<std::size_t>(recvChunkSize) : 65536;
     std::uint8_t* area = recvQueue.Reserve(chunk);
     int received = wsa::recv(hSocket, area, ToInt32(chunk), false);
-    if (received == wsa::SOCKET_ERROR) {
+    if (received == wsa::kSocketError) {
+        const int error = wsa::WSAGetLastError();
+        if (error == wsa::kWouldBlock) {
+            return 0;  // a read notification may find nothing: no failure, no close
+        }
         curState = sckError;
-        RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.RecvDataToBuffer");
+        RaiseWinsock(error, "CSocketMaster.RecvDataToBuffer");
     }
     recvQueue.Commit(static_cast<std::size_t>(received));
     return received;
@@ -733,7 +739,7 @@ void CSocketMaster::PostSocket(std::int32_t event, std::int32_t error) {
         return;
     }
     switch (event) {
-        case engine::FD_READ:
+        case engine::FdRead:
             if (protocolKind != sckTCPProtocol && curState == sckOpen) {
                 DatagramArrival();
             } else if (protocolKind == sckTCPProtocol && curState == sckConnected) {
@@ -742,27 +748,27 @@ void CSocketMaster::PostSocket(std::int32_t event, std::int32_t error) {
                 }
             }
             break;
-        case engine::FD_WRITE:
+        case engine::FdWrite:
             if (curState == sckConnected && !sendQueue.empty()) {
                 FlushSendBuffer();
             }
             break;
-        case engine::FD_ACCEPT:
+        case engine::FdAccept:
             if (curState == sckListening) {
                 AcceptConnection();
             }
             break;
-        case engine::FD_CONNECT:
+        case engine::FdConnect:
             if (curState == sckConnecting) {
-                sockaddr_in peer{};
+                wsa::Address peer{};
                 if (wsa::getpeername(hSocket, &peer) == 0) {
-                    StorePeerAddress(&peer);
+                    StorePeerAddress(peer);
                 }
                 curState = sckConnected;
                 RaiseConnect();
             }
             break;
-        case engine::FD_CLOSE:
+        case engine::FdClose:
             if (curState == sckConnected) {
                 curState = sckClosing;
                 RaiseCloseSck();
@@ -788,11 +794,12 @@ void CSocketMaster::Connect(std::optional<std::string> remoteHost,
         if (!remotePort->IsNumeric()) {
             Raise(40018, source, kUnsupportedKind);
         }
-        double value = remotePort->NumericValue();
-        if (value < 1 || value > 65535) {
+        const std::optional<std::int32_t> value =
+            WholeNumberIn(remotePort->NumericValue(), 1, 65535);
+        if (!value) {
             Raise(40014, source, kOutOfRange);
         }
-        remotePortNo = static_cast<std::int32_t>(WholeNumber(value));
+        remotePortNo = *value;
     }
     if (!SocketExists()) {
         return;
@@ -811,7 +818,7 @@ void CSocketMaster::Connect(std::optional<std::string> remoteHost,
 
 std::uint32_t CSocketMaster::ResolveIfHostname(const std::string& host, std::int32_t purpose) {
     std::uint32_t address = wsa::inet_addr(host);
-    if (address != wsa::INADDR_NONE_VALUE) {
+    if (address != wsa::kNoAddress) {
         return address;
     }
     curState = sckResolving;
@@ -848,8 +855,7 @@ void CSocketMaster::ResolutionDone(std::int32_t task, std::int32_t error) {
         return;
     }
     curState = sckResolved;
-    std::uint32_t address = 0;
-    std::memcpy(&address, resolveBuffer.get(), sizeof address);
+    const std::uint32_t address = wsa::ResolvedAddress(resolveBuffer.get());
     FreeResolveBuffer();
     if (purpose == 0) {
         ConnectToIP(address, 0);
@@ -870,10 +876,10 @@ void CSocketMaster::ConnectToIP(std::uint32_t address, std::int32_t error) {
         return;
     }
     int failure = wsa::WSAGetLastError();
-    if (failure == wsa::WSAEWOULDBLOCK) {
+    if (failure == wsa::kWouldBlock) {
         return;
     }
-    if (failure == wsa::WSAEADDRNOTAVAIL) {
+    if (failure == wsa::kAddressNotAvailable) {
         RaiseWinsock(failure, source);
     }
     ReportError(failure, source);
@@ -913,30 +919,26 @@ void CSocketMaster::Listen() {
 }
 
 namespace {
-// Closes an accepted connection that nobody took, releasing its holding object.
-void RefuseConnection(wsa::SOCKET s) {
-    if (engine::IsAcceptPending(s)) {
-        wsa::closesocket(s);
-        engine::UnregisterSocket(s);
-        engine::UnregisterAccept(s);
-    }
+// Closes an accepted connection that nobody took: its holding object, released, closes
+// the socket it holds.
+void RefuseConnection(wsa::Handle s) {
+    engine::UnregisterAccept(s);
 }
 }  // namespace
 
 void CSocketMaster::AcceptConnection() {
-    sockaddr_in address{};
-    wsa::SOCKET s = wsa::accept(hSocket, &address);
-    if (s == wsa::INVALID_SOCKET) {
+    wsa::Address address{};
+    wsa::Handle s = wsa::accept(hSocket, &address);
+    if (s == wsa::kInvalidSocket) {
         RaiseWinsock(wsa::WSAGetLastError(), "CSocketMaster.PostSocket");
     }
     try {
         engine::RegisterAccept(s);
     } catch (const SocketError&) {
-        // The holding object could not take the socket: nothing may stay open or routed.
+        // The holding object could not take the socket (and gave it up): nothing may stay
+        // open or routed.
         wsa::closesocket(s);
-        if (engine::IsSocketRegistered(s)) {
-            engine::UnregisterSocket(s);
-        }
+        engine::UnregisterSocket(s);
         engine::UnregisterAccept(s);
         throw;
     }
@@ -957,9 +959,9 @@ void CSocketMaster::AcceptConnection() {
 }
 
 void CSocketMaster::QueryPeer(std::int32_t socket) {
-    sockaddr_in peer{};
+    wsa::Address peer{};
     if (wsa::getpeername(socket, &peer) == 0) {
-        StorePeerAddress(&peer);
+        StorePeerAddress(peer);
     } else {
         remotePortNo = 0;
         remoteIpText.clear();
@@ -985,7 +987,15 @@ void CSocketMaster::Accept(std::int32_t requestID) {
         if (!engine::IsSocketRegistered(requestID)) {
             holdsAccepted = true;
             curState = sckConnected;
-            engine::RegisterSocket(requestID, this, false);
+            try {
+                engine::RegisterSocket(requestID, this, false);
+            } catch (const SocketError&) {
+                // Not taken: the handle stays the caller's.
+                hSocket = previousSocket;
+                holdsAccepted = false;
+                curState = sckClosed;
+                throw;
+            }
             return;
         }
         // The handle belongs to another object: forget it, so that this object's CloseSck
@@ -995,7 +1005,8 @@ void CSocketMaster::Accept(std::int32_t requestID) {
     }
     std::shared_ptr<CSocketMaster> holder = engine::AcceptedObject(requestID);
     engine::UnregisterAccept(requestID);
-    sockaddr_in local{};
+    holder->hSocket = -1;  // the socket is this object's now: the holder must not close it
+    wsa::Address local{};
     if (wsa::getsockname(hSocket, &local) != 0) {
         // The holding object has been released: close the connection rather than leave it
         // routed to nobody.
@@ -1005,8 +1016,8 @@ void CSocketMaster::Accept(std::int32_t requestID) {
         hSocket = -1;
         RaiseWinsock(error, source);
     }
-    boundPortNo = engine::ShortToPort(static_cast<std::int16_t>(ntohs(local.sin_port)));
-    localIpText = wsa::inet_ntoa(local.sin_addr.s_addr);
+    boundPortNo = local.port;
+    localIpText = wsa::inet_ntoa(local.ip);
     QueryPeer(hSocket);
     curState = sckConnected;
     if (holder->BytesReceived() > 0) {

@@ -24,6 +24,10 @@
 
 namespace norvela {
 
+namespace wsa {
+struct Address;
+}
+
 // Protocol numbers (property Protocol).
 inline constexpr std::int32_t sckTCPProtocol = 0;  // ProtocolTcp
 inline constexpr std::int32_t sckUDPProtocol = 1;  // ProtocolUdp
@@ -137,7 +141,7 @@ private:
     // Fills area with the next size bytes (UDP: of the next datagram, zero after its
     // end).
     void TakeBytes(std::uint8_t* area, std::size_t size, bool peek, std::int32_t& error);
-    void StorePeerAddress(const void* sockaddrIn);
+    void StorePeerAddress(const wsa::Address& address);
     void FlushSendBuffer();
     // direct: bytes that SendData was given while sendQueue was empty. They are sent
     // from where they lie, as if they had been queued; only what the socket does not

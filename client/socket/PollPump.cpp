@@ -1,15 +1,28 @@
 #include "client/socket/PollPump.h"
 
+// System headers.
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 namespace norvela {
 
-PollPump::PollPump() {
+// The descriptors of one wait and, beside each watched one, the watch it was built
+// from (index 0 is the self-pipe).
+struct PollPump::PollSet {
+    struct Polled {
+        int fd;
+        std::uint64_t generation;
+    };
+    std::vector<pollfd> fds;
+    std::vector<Polled> ids;
+};
+
+PollPump::PollPump() : pollSet_(std::make_unique<PollSet>()), runner_(std::this_thread::get_id()) {
     if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "PollPump");
     }
@@ -40,15 +53,17 @@ void PollPump::Post(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.push_back(std::move(task));
     }
-    char byte = 1;
-    // A full pipe already wakes the loop.
-    [[maybe_unused]] ssize_t ignored = ::write(wakePipe_[1], &byte, 1);
+    // The pump's own thread finds the task before it waits again. Another thread's task
+    // may come while the pump waits: wake it. (RunOnce names its thread before it looks
+    // at the queue, so a post that reads an older name was queued before that look.)
+    if (std::this_thread::get_id() != runner_.load()) {
+        char byte = 1;
+        // A full pipe already wakes the loop.
+        [[maybe_unused]] ssize_t ignored = ::write(wakePipe_[1], &byte, 1);
+    }
 }
 
 int PollPump::RunPosted() {
-    char drain[64];
-    while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
-    }
     std::deque<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
@@ -61,6 +76,7 @@ int PollPump::RunPosted() {
 }
 
 int PollPump::RunOnce(int timeoutMs) {
+    runner_.store(std::this_thread::get_id());
     if (polling_) {
         PollSet nested;
         return Poll(nested, timeoutMs);
@@ -70,12 +86,19 @@ int PollPump::RunOnce(int timeoutMs) {
         bool& flag;
         ~Done() { flag = false; }
     } done{polling_};
-    return Poll(pollSet_, timeoutMs);
+    return Poll(*pollSet_, timeoutMs);
 }
 
 int PollPump::Poll(PollSet& set, int timeoutMs) {
+    ++waits_;
+    {
+        std::lock_guard<std::mutex> lock(postedMutex_);
+        if (!posted_.empty()) {
+            timeoutMs = 0;  // tasks are waiting: only look at the descriptors
+        }
+    }
     std::vector<pollfd>& fds = set.fds;
-    std::vector<Polled>& ids = set.ids;
+    std::vector<PollSet::Polled>& ids = set.ids;
     fds.clear();
     ids.clear();
     fds.push_back({wakePipe_[0], POLLIN, 0});
@@ -94,10 +117,13 @@ int PollPump::Poll(PollSet& set, int timeoutMs) {
         ids.push_back({fd, entry.generation});
     }
     int count = ::poll(fds.data(), fds.size(), timeoutMs);
-    if (count <= 0) {
-        return 0;
+    if (count > 0) {
+        ++wakeUps_;
+    } else {
+        for (pollfd& p : fds) {
+            p.revents = 0;  // a time-out or an interrupted wait saw nothing
+        }
     }
-    ++wakeUps_;
     int ran = 0;
     for (std::size_t i = 1; i < fds.size(); ++i) {
         short revents = fds[i].revents;
@@ -120,39 +146,30 @@ int PollPump::Poll(PollSet& set, int timeoutMs) {
         if (ready == None) {
             continue;
         }
+        const std::uint64_t waitsBefore = waits_;
         ReadyHandler handler = it->second.onReady;
         handler(ready);
         ++ran;
+        if (waits_ != waitsBefore && i + 1 < fds.size()) {
+            // The callback waited for events itself (a dialog, a wait loop) and may have
+            // handled what the rest of this set saw: look at the rest again, so that no
+            // readiness is delivered twice.
+            const std::size_t rest = fds.size() - i - 1;
+            for (std::size_t j = i + 1; j < fds.size(); ++j) {
+                fds[j].revents = 0;
+            }
+            if (::poll(fds.data() + i + 1, rest, 0) <= 0) {
+                break;
+            }
+        }
     }
     if (fds[0].revents != 0) {
-        ran += RunPosted();
-    }
-    return ran;
-}
-
-bool PollPump::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return done();
+        char drain[64];
+        while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
         }
-        RunOnce(static_cast<int>(left.count()) + 1);
     }
-    return true;
-}
-
-void PollPump::Run() {
-    quit_ = false;
-    while (!quit_) {
-        RunOnce(-1);
-    }
-}
-
-void PollPump::Quit() {
-    quit_ = true;
-    Post([] {});
+    ran += RunPosted();
+    return ran;
 }
 
 }  // namespace norvela

@@ -1,23 +1,25 @@
 #pragma once
 // EventPump over poll(): the caller drives it with RunOnce, RunUntil or Run. Used by
 // the tests and by temper-server.
-
-#include <poll.h>
+//
+// Tasks posted on the pump's own thread wait in the queue and make the next wait
+// return at once; only a task posted from another thread wakes a waiting pump through
+// its self-pipe, so a busy loop pays no extra system calls for its own posts.
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "client/socket/EventPump.h"
 
 namespace norvela {
 
-class PollPump final : public EventPump {
+class PollPump final : public DescriptorPump, public PumpLoop<PollPump> {
 public:
     PollPump();
     ~PollPump() override;
@@ -32,14 +34,10 @@ public:
     // Waits at most timeoutMs (-1: without limit) for a ready descriptor or a posted
     // task, then runs what is ready. Returns the number of callbacks and tasks run.
     int RunOnce(int timeoutMs);
-    // Runs until done() is true or the time limit has passed; returns done().
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
-    // Runs until Quit (callable from any thread or a callback).
-    void Run();
-    void Quit();
+    // RunUntil, Run and Quit: PumpLoop.
 
-    // Number of times poll() returned because something was ready (time-outs do not
-    // count): an idle pump does not wake.
+    // Number of times the wait returned because a descriptor or the self-pipe was ready
+    // (time-outs and the pump's own posts do not count): an idle pump does not wake.
     std::uint64_t WakeUps() const { return wakeUps_; }
 
 private:
@@ -48,30 +46,22 @@ private:
         std::uint64_t generation = 0;
         ReadyHandler onReady;
     };
-    // What one poll() call looks at: the descriptors and, beside each watched one, the
-    // watch it was built from.
-    struct Polled {
-        int fd;
-        std::uint64_t generation;
-    };
-    struct PollSet {
-        std::vector<pollfd> fds;
-        std::vector<Polled> ids;
-    };
+    struct PollSet;  // what one wait looks at
     int RunPosted();
     int Poll(PollSet& set, int timeoutMs);
 
     std::unordered_map<int, Entry> watches_;
     // Reused by the outermost RunOnce so that a busy loop allocates nothing; a RunOnce
     // nested in a callback gets a set of its own.
-    PollSet pollSet_;
+    std::unique_ptr<PollSet> pollSet_;
     bool polling_ = false;
     std::uint64_t nextGeneration_ = 1;
     std::uint64_t wakeUps_ = 0;
+    std::uint64_t waits_ = 0;  // waits begun, nested ones included
     int wakePipe_[2] = {-1, -1};
+    std::atomic<std::thread::id> runner_;  // the thread that runs the pump
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
-    std::atomic<bool> quit_ = false;
 };
 
 }  // namespace norvela

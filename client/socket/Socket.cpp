@@ -1,14 +1,29 @@
 #include "client/socket/Socket.h"
 
 #include <array>
+#include <climits>
+#include <cmath>
 #include <utility>
+
+#include "client/socket/NumberText.h"
+#include "client/socket/SocketError.h"
 
 namespace norvela {
 namespace {
 
+// A stored number: a whole decimal number within the 32-bit range.
 std::int32_t NumberOr(const Socket::PropertyBag& bag, const char* name, std::int32_t fallback) {
     auto it = bag.find(name);
-    return it == bag.end() ? fallback : static_cast<std::int32_t>(std::stol(it->second));
+    if (it == bag.end()) {
+        return fallback;
+    }
+    const std::optional<double> value = ReadDecimalNumber(it->second);
+    if (!value || *value != std::trunc(*value) || *value < INT32_MIN || *value > INT32_MAX) {
+        throw SocketError(40014, "Socket.ReadProperties",
+                          "The argument passed to a function was not in the correct format or in "
+                          "the specified range.");
+    }
+    return static_cast<std::int32_t>(*value);
 }
 
 std::string TextOr(const Socket::PropertyBag& bag, const char* name) {
@@ -81,7 +96,7 @@ Socket::PropertyBag Socket::WriteProperties() const {
     PropertyBag bag;
     auto number = [&bag](const char* name, std::int32_t value) {
         if (value != 0) {
-            bag[name] = std::to_string(value);
+            bag[name] = WriteWholeNumber(value);
         }
     };
     auto text = [&bag](const char* name, const std::string& value) {

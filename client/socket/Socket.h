@@ -67,6 +67,8 @@ public:
     // "RemoteHost", "RemotePort", "Tag", values as text. ReadProperties applies them
     // through the setters in that order, each with its default when absent (0, 0,
     // empty, 0, empty); WriteProperties gives the ones that differ from their default.
+    // Numbers are whole decimal numbers; a stored number that is not one raises 40014
+    // from "Socket.ReadProperties".
     using PropertyBag = std::map<std::string, std::string>;
     void ReadProperties(const PropertyBag& bag);
     PropertyBag WriteProperties() const;

@@ -1,7 +1,8 @@
 #include "client/socket/Variant.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "client/socket/NumberText.h"
 
 namespace norvela {
 namespace {
@@ -18,31 +19,6 @@ T ValueOf(const std::uint8_t* data) {
     T value{};
     std::memcpy(&value, data, sizeof(T));
     return value;
-}
-
-bool ReadsAsNumber(const std::string& text, double* value) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t') {
-        ++begin;
-    }
-    if (*begin == '\0') {
-        return false;
-    }
-    char* end = nullptr;
-    double number = std::strtod(begin, &end);
-    if (end == begin) {
-        return false;
-    }
-    while (*end == ' ' || *end == '\t') {
-        ++end;
-    }
-    if (*end != '\0') {
-        return false;
-    }
-    if (value) {
-        *value = number;
-    }
-    return true;
 }
 
 }  // namespace
@@ -103,7 +79,7 @@ bool Variant::IsNumeric() const {
         case vbByte:
             return true;
         case vbString:
-            return ReadsAsNumber(AsString(), nullptr);
+            return ReadDecimalNumber(AsString()).has_value();
         default:
             return false;
     }
@@ -125,8 +101,7 @@ double Variant::NumericValue() const {
         case vbByte:
             return std::get<std::uint8_t>(value_);
         case vbString: {
-            double value = 0;
-            return ReadsAsNumber(AsString(), &value) ? value : 0;
+            return ReadDecimalNumber(AsString()).value_or(0);
         }
         default:
             return 0;

@@ -79,8 +79,8 @@ public:
     bool IsEmpty() const { return kind_ == vbEmpty; }
 
     // Numeric: the integer, float, currency, boolean and byte kinds, and text that reads
-    // entirely as a decimal number (surrounding blanks allowed). Empty, dates and byte
-    // arrays are not numeric.
+    // entirely as a decimal number (ReadDecimalNumber: surrounding blanks allowed, "." as
+    // the point in every locale). Empty, dates and byte arrays are not numeric.
     bool IsNumeric() const;
     // The number of a numeric value (0 for anything else).
     double NumericValue() const;

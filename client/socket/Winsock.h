@@ -1,23 +1,19 @@
 #pragma once
-// Internal: the Windows Sockets 1.1 calls the component uses, over POSIX sockets.
-// Results follow the Windows forms (SOCKET_ERROR / INVALID_SOCKET and WSAGetLastError
-// with the Windows Sockets error numbers), and WSAAsyncSelect and
-// WSAAsyncGetHostByName are emulated on the engine's event pump:
+// Internal: the Windows Sockets 1.1 calls the component uses, one implementation per
+// platform (posix/Winsock.cpp over POSIX sockets and the event pump, win/Winsock.cpp
+// over ws2_32). Results follow the Windows forms (kSocketError / kInvalidSocket and
+// WSAGetLastError with the Windows Sockets error numbers) on every platform.
 //
-// - Notifications are edge-like, as on the original platform: after FD_READ is posted,
-//   the next one comes only after something reads (recv, recvfrom); FD_WRITE only after
-//   a send would have blocked; FD_ACCEPT again after accept. The pump watches a
-//   descriptor only for what is owed, so an idle socket, or a handler that does not
-//   read, costs no wake-ups.
-// - A socket accepted on a selected listening socket reports its events the same way
-//   at once.
-// - A notification is handed to the engine's message window as a SocketMessage
-//   (DeliverWindowMessage), one at a time on the pump's thread.
+// Socket events reach the engine's message window as SocketMessage notifications and
+// resolution results as ResolveMessage, one at a time on the thread of the event pump
+// (DeliverWindowMessage). Notifications are edge-like: after FD_READ, the next one comes
+// only after something reads; FD_WRITE only after a send would have blocked; FD_ACCEPT
+// again after accept. A read notification may still find nothing to read.
+//
+// The names here are the component's own: <winsock2.h> defines the platform's as macros.
 
 #include <cstdint>
 #include <string>
-
-struct sockaddr_in;
 
 namespace norvela {
 class EventPump;
@@ -25,43 +21,51 @@ class EventPump;
 
 namespace norvela::wsa {
 
-using SOCKET = std::int32_t;
-inline constexpr SOCKET INVALID_SOCKET = -1;
-inline constexpr int SOCKET_ERROR = -1;
-inline constexpr std::uint32_t INADDR_NONE_VALUE = 0xFFFFFFFFu;
+using Handle = std::int32_t;  // a socket handle; kInvalidSocket for none
+inline constexpr Handle kInvalidSocket = -1;
+inline constexpr int kSocketError = -1;
+inline constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;  // inet_addr's "no address"
 
 // Windows Sockets numbers used by name in the component.
-inline constexpr int WSAEWOULDBLOCK = 10035;
-inline constexpr int WSAEMSGSIZE = 10040;
-inline constexpr int WSAEAFNOSUPPORT = 10047;
-inline constexpr int WSAEADDRNOTAVAIL = 10049;
-inline constexpr int WSANOTINITIALISED = 10093;
-inline constexpr int WSASYSCALLFAILURE = 10107;  // an errno with no Windows Sockets number
+inline constexpr int kWouldBlock = 10035;
+inline constexpr int kMessageTooLong = 10040;
+inline constexpr int kAddressFamilyNotSupported = 10047;
+inline constexpr int kAddressNotAvailable = 10049;
+inline constexpr int kNotInitialised = 10093;
+inline constexpr int kSystemCallFailure = 10107;  // a failure with no Windows Sockets number
+
+// An IPv4 socket address: the address as held in memory (network order), the port in
+// host order.
+struct Address {
+    std::uint32_t ip = 0;
+    std::uint16_t port = 0;
+};
+
+enum class SocketKind { Stream, Datagram };
 
 int WSAGetLastError();
-int FromErrno(int error);          // errno -> Windows Sockets number
-int FromAddrInfoError(int error);  // getaddrinfo result -> 11001..11004 (or 10055)
-
-int WSAStartup();
+int WSAStartup();  // version 1.1; 0 or the error number
 int WSACleanup();
 
-SOCKET socket(int type);  // AF_INET; SOCK_STREAM or SOCK_DGRAM
-int closesocket(SOCKET s);
-int bind(SOCKET s, const sockaddr_in& address);
-int connect(SOCKET s, const sockaddr_in& address);
-int listen(SOCKET s, int backlog);
-SOCKET accept(SOCKET s, sockaddr_in* address);
-int send(SOCKET s, const void* data, int length);
-int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to);
-int recv(SOCKET s, void* buffer, int length, bool peek);
-// A datagram longer than length fails with WSAEMSGSIZE after filling the buffer.
-int recvfrom(SOCKET s, void* buffer, int length, bool peek, sockaddr_in* from);
-int ioctlsocket_FIONREAD(SOCKET s, std::uint32_t* count);
-int getsockname(SOCKET s, sockaddr_in* address);
-int getpeername(SOCKET s, sockaddr_in* address);
-int getsockopt(SOCKET s, int level, int option, std::int32_t* value);
-int setsockopt(SOCKET s, int level, int option, std::int32_t value);
-// Option numbers of the original platform.
+Handle socket(SocketKind kind);  // AF_INET, TCP or UDP
+int closesocket(Handle s);
+int bind(Handle s, const Address& address);
+int connect(Handle s, const Address& address);
+int listen(Handle s, int backlog);
+Handle accept(Handle s, Address* address);
+int send(Handle s, const void* data, int length);
+int sendto(Handle s, const void* data, int length, const Address& to);
+int recv(Handle s, void* buffer, int length, bool peek);
+// A datagram longer than length fails with kMessageTooLong after filling the buffer.
+int recvfrom(Handle s, void* buffer, int length, bool peek, Address* from);
+// The bytes waiting. A datagram socket counts its next datagram only (the Windows call
+// may count every datagram waiting; the component wants the next one's size).
+int ioctlsocket_FIONREAD(Handle s, std::uint32_t* count);
+int getsockname(Handle s, Address* address);
+int getpeername(Handle s, Address* address);
+int getsockopt(Handle s, int level, int option, std::int32_t* value);
+int setsockopt(Handle s, int level, int option, std::int32_t value);
+// Option numbers of Windows Sockets.
 inline constexpr int SOL_SOCKET_LEVEL = 0xFFFF;
 inline constexpr int SO_BROADCAST_OPT = 0x0020;
 inline constexpr int SO_SNDBUF_OPT = 0x1001;
@@ -69,19 +73,26 @@ inline constexpr int SO_RCVBUF_OPT = 0x1002;
 inline constexpr int SO_MAX_MSG_SIZE_OPT = 0x2003;
 
 int gethostname(std::string& name);
-std::uint32_t inet_addr(const std::string& text);  // network order; INADDR_NONE_VALUE for none
+std::uint32_t inet_addr(const std::string& text);  // network order; kNoAddress for none
 std::string inet_ntoa(std::uint32_t address);
 // Blocking lookup of the first IPv4 address (network order); 0 or a Windows Sockets
 // number such as 11001.
 int GetHostByName(const std::string& name, std::uint32_t* address);
 
+// The pump that delivers events on its thread (modSocketMaster::SetEventPump).
 void SetEventPump(EventPump* pump);
 EventPump* GetEventPump();
-int WSAAsyncSelect(SOCKET s, std::int32_t hwnd, std::int32_t message, std::int32_t events);
-// Writes the address (network order) into the first 4 bytes of area when found, then
-// delivers message with wParam = task and the error in the high 16 bits of lParam.
+// The engine's message window: a new handle (never 0), or 0 when none can be made (no
+// event pump). Messages for it go to DeliverWindowMessage while it exists.
+std::int32_t CreateMessageWindow();
+bool DestroyMessageWindow(std::int32_t hwnd);
+int WSAAsyncSelect(Handle s, std::int32_t hwnd, std::int32_t message, std::int32_t events);
+// The area is the 1024-byte result area of the lookup: the platform writes its result
+// there, ResolvedAddress reads the first address (network order) from it. The message
+// comes with wParam = task and the error in the high 16 bits of lParam.
 std::int32_t WSAAsyncGetHostByName(std::int32_t hwnd, std::int32_t message, const std::string& name,
                                    std::uint8_t* area);
+std::uint32_t ResolvedAddress(const std::uint8_t* area);
 int WSACancelAsyncRequest(std::int32_t task);
 
 // Implemented by the engine: hands a message to the window procedure of hwnd.

@@ -64,7 +64,6 @@ struct RouteTable {
 bool winsockStarted = false;
 std::int32_t userCount = 0;
 std::int32_t messageWindow = 0;
-std::int32_t lastWindowNumber = 0;
 std::optional<std::map<std::int32_t, CSocketMaster*>> socketRegistry;
 std::optional<std::map<std::int32_t, std::shared_ptr<CSocketMaster>>> acceptRegistry;
 RouteTable socketRoutes;
@@ -101,18 +100,25 @@ void ReleaseRouter() {
     routerPrepared = false;
 }
 
-// The message window is the engine's registration with the event pump: it exists while
-// at least one socket is registered, and messages reach its procedure only while it does.
+// The message window, made by the platform layer: it exists while at least one socket is
+// registered, and messages reach its procedure only while it does.
 std::int32_t CreateWinsockMessageWindow() {
-    if (wsa::GetEventPump() == nullptr) {
+    std::int32_t window = wsa::CreateMessageWindow();
+    if (window == 0) {
         return 7;
     }
-    messageWindow = ++lastWindowNumber;
+    messageWindow = window;
     windowProc = DefaultWindowProc;
     return 0;
 }
 
 std::int32_t DestroyWinsockMessageWindow() {
+    if (messageWindow == 0) {
+        return 0;
+    }
+    if (!wsa::DestroyMessageWindow(messageWindow)) {
+        throw SocketError(7, "modSocketMaster.DestroyWinsockMessageWindow", "Out of memory");
+    }
     messageWindow = 0;
     return 0;
 }
@@ -179,7 +185,7 @@ bool RegisterSocket(std::int32_t handle, CSocketMaster* object, bool selectEvent
     }
     socketRoutes.Add(handle, object);
     if (selectEvents) {
-        constexpr std::int32_t kAllEvents = FD_READ + FD_WRITE + FD_ACCEPT + FD_CONNECT + FD_CLOSE;
+        constexpr std::int32_t kAllEvents = FdRead + FdWrite + FdAccept + FdConnect + FdClose;
         if (wsa::WSAAsyncSelect(handle, messageWindow, SocketMessage, kAllEvents) != 0) {
             Raise(wsa::WSAGetLastError(), "modSocketMaster.RegisterSocket");
         }
@@ -196,7 +202,11 @@ void UnregisterSocket(std::int32_t handle) {
     if (!socketRegistry || socketRegistry->empty()) {
         socketRegistry.reset();
         RemoveRouter();
-        DestroyWinsockMessageWindow();
+        try {
+            DestroyWinsockMessageWindow();
+        } catch (const SocketError&) {
+            // Ignored here, as every failure of the unregistration.
+        }
     }
 }
 

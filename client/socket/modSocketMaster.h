@@ -25,12 +25,13 @@ namespace modSocketMaster {
 inline constexpr std::int32_t ResolveMessage = 2048;
 inline constexpr std::int32_t SocketMessage = 2049;
 
-// Event codes in the low 16 bits of a SocketMessage's lParam.
-inline constexpr std::int32_t FD_READ = 1;
-inline constexpr std::int32_t FD_WRITE = 2;
-inline constexpr std::int32_t FD_ACCEPT = 8;
-inline constexpr std::int32_t FD_CONNECT = 16;
-inline constexpr std::int32_t FD_CLOSE = 32;
+// Event codes in the low 16 bits of a SocketMessage's lParam (the platform's FD_READ,
+// FD_WRITE, FD_ACCEPT, FD_CONNECT and FD_CLOSE).
+inline constexpr std::int32_t FdRead = 1;
+inline constexpr std::int32_t FdWrite = 2;
+inline constexpr std::int32_t FdAccept = 8;
+inline constexpr std::int32_t FdConnect = 16;
+inline constexpr std::int32_t FdClose = 32;
 
 // --- set-up by the application
 // The pump that delivers socket events and resolution results. Without one, opening a

@@ -25,6 +25,38 @@ std::u32string JoinArguments(const std::vector<std::u32string>& arguments) {
     return cmd;
 }
 
+std::u32string ArgumentsAfterProgramPath(std::u16string_view commandLine) {
+    std::size_t i = 0;
+    if (commandLine.starts_with(u'"')) {
+        const std::size_t closing = commandLine.find(u'"', 1);
+        i = closing == std::u16string_view::npos ? commandLine.size() : closing + 1;
+    }
+    while (i < commandLine.size() && commandLine[i] != u' ' && commandLine[i] != u'\t') {
+        ++i;
+    }
+    while (i < commandLine.size() && (commandLine[i] == u' ' || commandLine[i] == u'\t')) {
+        ++i;
+    }
+
+    std::u32string text;
+    for (; i < commandLine.size(); ++i) {
+        const char16_t unit = commandLine[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < commandLine.size() && commandLine[i + 1] >= 0xDC00 &&
+            commandLine[i + 1] <= 0xDFFF) {
+            text += static_cast<char32_t>(0x10000 + ((unit - 0xD800) << 10) +
+                                          (commandLine[i + 1] - 0xDC00));
+            ++i;
+        } else if (high || low) {
+            text += U'\uFFFD';
+        } else {
+            text += static_cast<char32_t>(unit);
+        }
+    }
+    return text;
+}
+
 std::optional<VersionDigits> ParseNoticeCommandLine(std::u32string_view cmd) {
     const std::size_t marker = cmd.find(U"/v");
     if (marker == std::u32string_view::npos) {

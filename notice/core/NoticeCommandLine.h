@@ -15,6 +15,12 @@ using VersionDigits = std::array<int, 3>;
 // The command-line text: the arguments (without the program) joined by single spaces.
 std::u32string JoinArguments(const std::vector<std::u32string>& arguments);
 
+// The command-line text where the process gets its whole command line as one string
+// (Windows): what follows the program path, without the blanks in between. The path ends
+// at the next double quote when it starts with one, otherwise at the first blank. UTF-16
+// in; an unpaired surrogate becomes U+FFFD.
+std::u32string ArgumentsAfterProgramPath(std::u16string_view commandLine);
+
 // The digits to show for a command-line text, or nothing when the text holds no "/v"
 // (case-sensitive), in which case the program ends without a window.
 //

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "common/ui/LibTool.h"
+#include "notice/core/NoticeLayout.h"
 
 // The pictures live in a static library; this pulls them into every program using it.
 static void InitArtResources() {
@@ -15,14 +16,11 @@ namespace norvela {
 
 namespace {
 
-const QColor kBackColor(0x00, 0x00, 0xFF);      // &H00FF0000&
-const QColor kLineBackColor(0x00, 0xFF, 0xFF);  // &H00FFFF00&
-const QColor kLineTextColor(0x00, 0x00, 0xC0);  // &H00C00000&
-const QString kToolTip = "Двойной щелчёк левой кнопкой мыши закроет сообщение";
-
-constexpr int kClientWidthTwips = 5640;
-constexpr int kClientHeightTwips = 4140;
-constexpr std::array<int, 3> kDigitLeftTwips = {1470, 2430, 3180};
+// A 0x00BBGGRR colour.
+QColor FromBgr(std::uint32_t color) {
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
 
 }  // namespace
 
@@ -36,37 +34,38 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
     setObjectName("frmBrisnel");
     // No caption text. An empty title would make Qt show the program name instead.
     setWindowTitle(" ");
-    const QRect client = TwipsRect(0, 0, kClientWidthTwips, kClientHeightTwips);
+    const QRect client = PixelRect({0, 0, kNoticeClientWidthTwips, kNoticeClientHeightTwips});
     setFixedSize(client.size());
 
     // Children created later lie above earlier ones: announcement, digit places, point,
     // scrolling line.
-    imgText_ = AddImage("imgText", -60, 0, 5700, 3900);
+    imgText_ = AddImage("imgText", kImgTextRect);
     imgText_->setPixmap(QPixmap(":/notice/text.gif"));
-    imgText_->setToolTip(kToolTip);
+    imgText_->setToolTip(
+        QString::fromUtf8(kImgTextToolTip.data(), static_cast<qsizetype>(kImgTextToolTip.size())));
     imgText_->installEventFilter(this);
     imgText_->hide();
     for (std::size_t i = 0; i < imgVer_.size(); ++i) {
-        imgVer_[i] = AddImage(QString("imgVer%1").arg(i), kDigitLeftTwips[i], 2400, 750, 1050);
+        imgVer_[i] = AddImage(QString("imgVer%1").arg(i), kImgVerRects[i]);
     }
-    imgTochka_ = AddImage("imgTochka", 2130, 3270, 375, 375);
+    imgTochka_ = AddImage("imgTochka", kImgTochkaRect);
     imgTochka_->setPixmap(QPixmap(":/notice/tochka.gif"));
     imgTochka_->hide();
 
     lblBegStroka_ = new QLabel(this);
     lblBegStroka_->setObjectName("lblBegStroka");
-    lblBegStroka_->setGeometry(TwipsRect(0, 3810, 5655, 345));
+    lblBegStroka_->setGeometry(PixelRect(kLblBegStrokaRect));
     lblBegStroka_->setTextFormat(Qt::PlainText);
     lblBegStroka_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblBegStroka_->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblBegStroka_->setAutoFillBackground(true);
     QPalette linePalette = lblBegStroka_->palette();
-    linePalette.setColor(QPalette::Window, kLineBackColor);
-    linePalette.setColor(QPalette::WindowText, kLineTextColor);
+    linePalette.setColor(QPalette::Window, FromBgr(kLineBackColor));
+    linePalette.setColor(QPalette::WindowText, FromBgr(kLineTextColor));
     lblBegStroka_->setPalette(linePalette);
     QFont lineFont("Sans Serif");
     lineFont.setStyleHint(QFont::SansSerif);
-    lineFont.setPointSizeF(9.75);
+    lineFont.setPointSizeF(kLineFontPoints);
     lineFont.setBold(true);
     lblBegStroka_->setFont(lineFont);
 
@@ -83,16 +82,15 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
     tmrTimer1_->start();
 }
 
-QRect frmBrisnel::TwipsRect(int left, int top, int width, int height) const {
-    return {ScreenTwipsToPixels(left, this), ScreenTwipsToPixels(top, this),
-            ScreenTwipsToPixels(width, this), ScreenTwipsToPixels(height, this)};
+QRect frmBrisnel::PixelRect(const TwipsRect& twips) const {
+    return {ScreenTwipsToPixels(twips.left, this), ScreenTwipsToPixels(twips.top, this),
+            ScreenTwipsToPixels(twips.width, this), ScreenTwipsToPixels(twips.height, this)};
 }
 
-QLabel* frmBrisnel::AddImage(const QString& name, int leftTwips, int topTwips, int widthTwips,
-                             int heightTwips) {
+QLabel* frmBrisnel::AddImage(const QString& name, const TwipsRect& place) {
     auto* image = new QLabel(this);
     image->setObjectName(name);
-    image->setGeometry(TwipsRect(leftTwips, topTwips, widthTwips, heightTwips));
+    image->setGeometry(PixelRect(place));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setAttribute(Qt::WA_TranslucentBackground);
     return image;
@@ -174,7 +172,7 @@ void frmBrisnel::closeEvent(QCloseEvent* event) {
 
 void frmBrisnel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackColor);
+    painter.fillRect(rect(), FromBgr(kNoticeBackColor));
     if (!picture_.isNull()) {
         painter.drawPixmap(0, 0, picture_);
     }

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "notice/core/NoticeAnimation.h"
+#include "notice/core/NoticeLayout.h"
 
 namespace norvela {
 
@@ -38,9 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLabel* AddImage(const QString& name, int leftTwips, int topTwips, int widthTwips,
-                     int heightTwips);
-    QRect TwipsRect(int left, int top, int width, int height) const;
+    QLabel* AddImage(const QString& name, const TwipsRect& place);
+    QRect PixelRect(const TwipsRect& twips) const;
     void ShowCaption();
 
     NoticeAnimation anim_;

@@ -45,5 +45,30 @@ TEST(JoinArguments, JoinsWithSingleSpaces) {
     EXPECT_EQ(*ParseNoticeCommandLine(JoinArguments({U"/v", U"2.10"})), (VersionDigits{2, 1, 0}));
 }
 
+TEST(ArgumentsAfterProgramPath, TextAfterTheProgramPath) {
+    const struct {
+        std::u16string commandLine;
+        std::u32string arguments;
+    } cases[] = {
+        {u"\"C:\\Program Files\\Norvela\\Brisnel.dll\" /v1.09", U"/v1.09"},
+        {u"\"C:\\a b\\Brisnel.dll\"/v1.09", U""},  // the path runs on to the next blank
+        {u"C:\\Norvela\\Brisnel.dll /v1.09", U"/v1.09"},
+        {u"Brisnel.dll \t  /v 2.10", U"/v 2.10"},  // blanks before the text go
+        {u"Brisnel.dll /v1.09  ", U"/v1.09  "},    // blanks after it stay
+        {u"\"C:\\Brisnel.dll\"", U""},
+        {u"\"C:\\Brisnel.dll", U""},  // no closing quote: all of it is the path
+        {u"Brisnel.dll", U""},
+        {u"", U""},
+        {u"\"C:\\/v1.09\\Brisnel.dll\" abc", U"abc"},  // a "/v" inside the path is no marker
+        {u"B.dll /v1.09 \u044f\xD83D\xDE00", U"/v1.09 \u044f\U0001F600"},
+        {u"B.dll /v\xD83D", U"/v\uFFFD"},  // an unpaired surrogate
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ArgumentsAfterProgramPath(c.commandLine), c.arguments)
+            << "command line of " << c.commandLine.size() << " units";
+    }
+    EXPECT_FALSE(ParseNoticeCommandLine(ArgumentsAfterProgramPath(u"\"C:\\/v1\\B.dll\"")));
+}
+
 }  // namespace
 }  // namespace norvela

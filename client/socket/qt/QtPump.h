@@ -1,5 +1,5 @@
 #pragma once
-// EventPump for the Qt client: descriptors are watched with QSocketNotifier, posted
+// DescriptorPump for the Qt client: descriptors are watched with QSocketNotifier, posted
 // tasks arrive as queued calls on the thread that created the pump (the GUI thread).
 
 #include <QObject>
@@ -12,7 +12,7 @@ class QSocketNotifier;
 
 namespace norvela {
 
-class QtPump final : public QObject, public EventPump {
+class QtPump final : public QObject, public DescriptorPump {
     Q_OBJECT
 public:
     explicit QtPump(QObject* parent = nullptr);

@@ -88,10 +88,10 @@ TEST_F(EngineTest, RouterDropsUnroutedMessagesAndSwallowsHandlerErrors) {
     peer.SendTo(ws->LocalPort(), "y");
     RunFor(50);  // not read yet: the next notification waits for a read
     std::int32_t window = MessageWindow();
-    EXPECT_EQ(Router(window, SocketMessage, ws->SocketHandle() + 1000, FD_READ), 0);
+    EXPECT_EQ(Router(window, SocketMessage, ws->SocketHandle() + 1000, FdRead), 0);
     EXPECT_EQ(Router(window, ResolveMessage, 4242, 0), 0);
     EXPECT_EQ(arrivals, 1);
-    Router(window, SocketMessage, ws->SocketHandle(), FD_READ);
+    Router(window, SocketMessage, ws->SocketHandle(), FdRead);
     EXPECT_EQ(arrivals, 2);
 }
 

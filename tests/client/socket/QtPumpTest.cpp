@@ -1,5 +1,8 @@
 // The socket component on the Qt pump: socket events through QSocketNotifier and the
 // resolution result posted back to the GUI thread.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtTest/QTest>
@@ -40,6 +43,39 @@ TEST_F(QtPumpTest, DatagramsArriveAndRepliesGoOut) {
     peer.SendTo(ws.LocalPort(), "two");  // the next one gets its own event
     ASSERT_TRUE(Wait([&] { return got.size() == 2; }));
     EXPECT_EQ(got[1], "two");
+}
+
+// Two descriptors ready together; the first one's callback lets events through (as a
+// dialog would), where the second is handled. Its readiness must not come again.
+TEST_F(QtPumpTest, ReadinessHandledInANestedWaitIsNotDeliveredAgain) {
+    int pipes[2][2];
+    ASSERT_EQ(::pipe2(pipes[0], O_NONBLOCK), 0);
+    ASSERT_EQ(::pipe2(pipes[1], O_NONBLOCK), 0);
+    int calls[2] = {0, 0};
+    bool nested = false;
+    for (int i = 0; i < 2; ++i) {
+        pump.Watch(pipes[i][0], EventPump::Readable, [&, i](unsigned) {
+            ++calls[i];
+            char byte = 0;
+            EXPECT_EQ(::read(pipes[i][0], &byte, 1), 1) << "called with nothing to read";
+            if (!nested) {
+                nested = true;
+                Wait([&] { return calls[1 - i] == 1; });
+            }
+        });
+    }
+    char byte = 1;
+    ASSERT_EQ(::write(pipes[0][1], &byte, 1), 1);
+    ASSERT_EQ(::write(pipes[1][1], &byte, 1), 1);
+    ASSERT_TRUE(Wait([&] { return calls[0] + calls[1] >= 2; }));
+    QTest::qWait(20);
+    EXPECT_EQ(calls[0], 1);
+    EXPECT_EQ(calls[1], 1);
+    for (auto& p : pipes) {
+        pump.Unwatch(p[0]);
+        ::close(p[0]);
+        ::close(p[1]);
+    }
 }
 
 TEST_F(QtPumpTest, HostNameConnectCompletesOnTheGuiThread) {

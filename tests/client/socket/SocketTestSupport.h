@@ -1,6 +1,8 @@
 #pragma once
-// Shared pieces of the socket tests: a fixture that installs a poll pump, plain POSIX
-// peers on 127.0.0.1, and a check for raised errors.
+// Shared pieces of the socket tests: a fixture that installs the platform's pump
+// (TestPump: the poll pump, or the message loop on Windows), plain peers on 127.0.0.1
+// written with the platform's own socket calls (posix/ and win/SocketPeers.cpp), and a
+// check for raised errors.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "client/socket/PollPump.h"
+#include "TestPump.h"  // posix/ or win/, as CMake picks
 #include "client/socket/SocketError.h"
 #include "client/socket/modSocketMaster.h"
 
@@ -39,7 +41,7 @@ protected:
         pump.RunUntil([] { return false; }, std::chrono::milliseconds(ms));
     }
 
-    PollPump pump;
+    TestPump pump;
 };
 
 // A plain UDP socket on 127.0.0.1 with a system-chosen port.
@@ -57,9 +59,15 @@ private:
     int port_ = 0;
 };
 
+// A new, unconnected TCP socket that no object has registered.
+int NewTcpSocket();
+// Makes handle name something that is not a socket, as far as the socket calls can tell.
+void PutNonSocketUnder(int handle);
 // A blocking TCP connection to 127.0.0.1:port (-1 on failure).
 int ConnectTcp(int port);
 void SendAll(int fd, const std::string& bytes);
+// One blocking receive of at most length bytes: the count, 0 at the end of the stream.
+int ReceiveSome(int fd, char* buffer, int length);
 void CloseFd(int fd);
 // A port on 127.0.0.1 that nothing listens on.
 int UnusedTcpPort();

@@ -1,7 +1,4 @@
 // TCP paths of CSocketMaster over real loopback connections.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,7 +156,7 @@ TEST_F(TcpTest, ListenerThatDoesNotAcceptClosesTheConnection) {
     EXPECT_EQ(listener.RemotePort(), 0);
     EXPECT_EQ(listener.RemoteHostIP(), "");
     char byte = 0;
-    EXPECT_EQ(::read(peer, &byte, 1), 0);  // closed by the listener
+    EXPECT_EQ(ReceiveSome(peer, &byte, 1), 0);  // closed by the listener
     CloseFd(peer);
 
     int second = ConnectTcp(port);  // still listening
@@ -321,10 +318,7 @@ TEST_F(TcpTest, FailedAcceptLeavesNoHandleAndClosesTheConnection) {
     std::int32_t request = -1;
     listener.Events.ConnectionRequest = [&](std::int32_t id) {
         request = id;
-        // Put something that is not a socket under the handle.
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, id);
-        ::close(devNull);
+        PutNonSocketUnder(id);
         try {
             server.Accept(id);
         } catch (const SocketError& error) {
@@ -344,6 +338,128 @@ TEST_F(TcpTest, FailedAcceptLeavesNoHandleAndClosesTheConnection) {
     EXPECT_EQ(modSocketMaster::AcceptPendingCount(), 0u);
     RunFor(50);
     CloseFd(peer);
+}
+
+// A handler that lets events through (as a dialog would) while a second connection also
+// has data waiting: that connection's readiness, seen before the nested wait and handled
+// inside it, must not be delivered again afterwards. Both connections stay connected and
+// hear everything their peers send.
+TEST_F(TcpTest, NestedWaitInOneHandlerLeavesTheOtherConnectionWorking) {
+    CSocketMaster listener;
+    CSocketMaster servers[2];
+    int port = StartListening(listener);
+    int accepted = 0;
+    listener.Events.ConnectionRequest = [&](std::int32_t id) { servers[accepted++].Accept(id); };
+    int peers[2] = {ConnectTcp(port), ConnectTcp(port)};
+    ASSERT_TRUE(RunUntil([&] { return accepted == 2; }));
+
+    std::string got[2];
+    std::vector<SocketError> errors;
+    bool nested = false;
+    for (int i = 0; i < 2; ++i) {
+        servers[i].Events.DataArrival = [&, i](std::int32_t) {
+            Variant text{std::string()};
+            servers[i].GetData(text);
+            got[i] += text.AsString();
+            if (!nested) {
+                nested = true;
+                RunUntil([&] { return !got[1 - i].empty(); });
+            }
+        };
+        servers[i].Events.Error = [&](std::int16_t number, std::string& description, std::int32_t,
+                                      const std::string& source, const std::string&, std::int32_t,
+                                      bool&) { errors.emplace_back(number, source, description); };
+    }
+    // Both connections are readable before the pump looks.
+    SendAll(peers[0], "a1");
+    SendAll(peers[1], "b1");
+    ASSERT_TRUE(RunUntil([&] { return got[0] == "a1" && got[1] == "b1"; }));
+    RunFor(20);
+    EXPECT_EQ(servers[0].State(), sckConnected);
+    EXPECT_EQ(servers[1].State(), sckConnected);
+    SendAll(peers[0], "a2");
+    SendAll(peers[1], "b2");
+    EXPECT_TRUE(RunUntil([&] { return got[0] == "a1a2" && got[1] == "b1b2"; }))
+        << got[0] << " " << got[1];
+    EXPECT_TRUE(errors.empty());
+    CloseFd(peers[0]);
+    CloseFd(peers[1]);
+}
+
+// A read notification may find nothing to read (the platform allows it): the receive
+// that would block is no failure and no close.
+TEST_F(TcpTest, ReadNotificationWithNothingWaitingChangesNothing) {
+    CSocketMaster listener, client, server;
+    ConnectPair(listener, client, server);
+    int arrivals = 0;
+    server.Events.DataArrival = [&](std::int32_t) { ++arrivals; };
+    modSocketMaster::Router(modSocketMaster::MessageWindow(), modSocketMaster::SocketMessage,
+                            server.SocketHandle(), modSocketMaster::FdRead);
+    EXPECT_EQ(server.State(), sckConnected);
+    EXPECT_EQ(arrivals, 0);
+    client.SendData("after");
+    EXPECT_TRUE(RunUntil([&] { return arrivals == 1; }));
+    EXPECT_EQ(server.BytesReceived(), 5);
+}
+
+// An object that took a handle nobody had registered owns it: whatever it does with the
+// object afterwards (close it, bind it again as UDP), its destruction closes what it then
+// holds and leaves no route to itself behind.
+TEST_F(TcpTest, ObjectThatAcceptedAHandleLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        bool rebindAsUdp;
+    };
+    for (const Case& c : {Case{"destroyed holding the accepted handle", false},
+                          Case{"closed, bound as UDP, destroyed", true}}) {
+        SCOPED_TRACE(c.what);
+        UdpPeer peer;
+        auto ws = std::make_unique<CSocketMaster>();
+        ws->Accept(NewTcpSocket());
+        EXPECT_EQ(ws->State(), sckConnected);
+        int udpPort = 0;
+        if (c.rebindAsUdp) {
+            ws->CloseSck();
+            ws->Protocol(sckUDPProtocol);
+            ws->Bind();
+            udpPort = ws->LocalPort();
+        }
+        const std::int32_t handle = ws->SocketHandle();
+        ws.reset();
+        EXPECT_FALSE(modSocketMaster::IsSocketRegistered(handle));
+        for (const auto& slot : modSocketMaster::SocketRoutes()) {
+            EXPECT_NE(slot.key, handle);
+        }
+        EXPECT_EQ(modSocketMaster::MessageWindow(), 0);
+        if (udpPort != 0) {
+            peer.SendTo(udpPort, "to nobody");  // must reach no freed object
+            RunFor(20);
+        }
+    }
+}
+
+// With nothing to take, a variable that held no value becomes an empty array of bytes,
+// whatever kind was asked for; only a text variable becomes empty text.
+TEST_F(TcpTest, NothingBufferedGivesAnEmptyArrayOfBytes) {
+    CSocketMaster listener, client, server;
+    ConnectPair(listener, client, server);
+    struct Case {
+        Variant before;
+        std::int32_t varType;
+        Variant after;
+    };
+    const std::vector<Case> cases = {
+        {Variant(), Variant::vbString, Variant(Bytes())},
+        {Variant(), Variant::vbByteArray, Variant(Bytes())},
+        {Variant(std::string("old")), Variant::vbByteArray, Variant(std::string())},
+        {Variant(Bytes{1, 2}), Variant::vbString, Variant(Bytes())},
+    };
+    for (const Case& c : cases) {
+        Variant data = c.before;
+        std::int32_t varType = c.varType;
+        EXPECT_NO_THROW(server.GetData(data, varType));
+        EXPECT_EQ(data, c.after) << c.before.Kind() << " asked as " << c.varType;
+    }
 }
 
 TEST_F(TcpTest, HandlersMayDestroyTheirObject) {

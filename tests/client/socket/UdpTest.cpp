@@ -1,4 +1,5 @@
 // UDP paths of CSocketMaster and Socket over real loopback sockets.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +275,111 @@ TEST_F(UdpTest, MaxLenRules) {
     EXPECT_EQ(errors[errors.size() - 2].Source(), "CSocketMaster.PeekData");
     EXPECT_EQ(errors.back().Number(), 40018);
     EXPECT_EQ(errors.back().Description(), "Unsupported variant type.");
+}
+
+// Port and maxLen texts are numbers only when they read as decimal numbers: "inf",
+// "nan" and hexadecimal forms are not, and a value that is no number at all is never in
+// range.
+TEST_F(UdpTest, PortAndMaxLenTextsMustBeDecimalNumbers) {
+    struct Case {
+        Variant port;
+        int bindError;  // 0: binds
+        int connectError;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {Variant("inf"), 40018, 40018},
+        {Variant("-inf"), 40018, 40018},
+        {Variant("nan"), 40018, 40018},
+        {Variant("0x50"), 40018, 40018},
+        {Variant("80abc"), 40018, 40018},
+        {Variant("1,5"), 40018, 40018},
+        {Variant(nan), 40014, 40014},
+        {Variant(std::numeric_limits<double>::infinity()), 40014, 40014},
+        {Variant("70000"), 40014, 40014},
+        {Variant(" 0 "), 0, 40014},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.port.Kind() == Variant::vbString ? c.port.AsString() : "double";
+        CSocketMaster ws;
+        ws.Protocol(sckUDPProtocol);
+        if (c.bindError != 0) {
+            SocketError error = RaisedBy([&] { ws.Bind(c.port); });
+            EXPECT_EQ(error.Number(), c.bindError) << what;
+            EXPECT_EQ(error.Source(), "CSocketMaster.BindInternal") << what;
+        } else {
+            ws.Bind(c.port);
+            EXPECT_EQ(ws.State(), sckOpen) << what;
+        }
+        CSocketMaster tcp;
+        SocketError error = RaisedBy([&] { tcp.Connect("127.0.0.1", c.port); });
+        EXPECT_EQ(error.Number(), c.connectError) << what;
+        EXPECT_EQ(error.Source(), "CSocketMaster.Connect") << what;
+        EXPECT_EQ(tcp.State(), sckClosed) << what;
+    }
+
+    // A maxLen that is no decimal number receives the count and takes the datagram.
+    UdpPeer peer;
+    CSocketMaster ws;
+    Open(ws, peer.Port());
+    std::vector<std::string> got;
+    Variant maxLen("nan");
+    ws.Events.DataArrival = [&](std::int32_t) {
+        Variant text{std::string()};
+        ws.GetData(text, {}, maxLen);
+        got.push_back(text.AsString());
+    };
+    peer.SendTo(ws.LocalPort(), "hello");
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0], "hello");
+    EXPECT_EQ(maxLen, Variant(std::int32_t{5}));
+}
+
+// maxLen 0 on UDP: a variable without a value becomes an empty array of bytes even when
+// text was asked for.
+TEST_F(UdpTest, MaxLenZeroGivesAnEmptyArrayOfBytes) {
+    UdpPeer peer;
+    CSocketMaster ws;
+    Open(ws, peer.Port());
+    std::vector<Variant> got;
+    ws.Events.DataArrival = [&](std::int32_t) {
+        Variant data;
+        std::int32_t varType = Variant::vbString;
+        try {
+            ws.GetData(data, varType, Variant(std::int32_t{0}));
+        } catch (const SocketError& error) {
+            EXPECT_EQ(error.Number(), 10040);
+        }
+        got.push_back(data);
+    };
+    peer.SendTo(ws.LocalPort(), "hello");
+    ASSERT_TRUE(RunUntil([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0], Variant(Bytes()));
+}
+
+// Design-time properties are stored as decimal text and read back the same way; a stored
+// text that is no whole number in range is refused, not read as some other number.
+TEST_F(UdpTest, DesignTimePropertiesAreDecimalText) {
+    const Socket::PropertyBag bag = {{"LocalPort", "8080"},
+                                     {"Protocol", "1"},
+                                     {"RemoteHost", "host"},
+                                     {"RemotePort", "25002"},
+                                     {"Tag", "a tag"}};
+    {
+        Socket ws;
+        ws.ReadProperties(bag);
+        EXPECT_EQ(ws.LocalPort(), 8080);
+        EXPECT_EQ(ws.Protocol(), sckUDPProtocol);
+        EXPECT_EQ(ws.RemotePort(), 25002);
+        EXPECT_EQ(ws.WriteProperties(), bag);
+    }
+    for (const char* text : {"0x50", "80abc", "1.5", "99999999999", "", "inf"}) {
+        Socket ws;
+        SocketError error = RaisedBy([&] { ws.ReadProperties({{"RemotePort", text}}); });
+        EXPECT_EQ(error.Number(), 40014) << text;
+        EXPECT_EQ(error.Source(), "Socket.ReadProperties") << text;
+        EXPECT_EQ(ws.RemotePort(), 0) << text;
+    }
 }
 
 TEST_F(UdpTest, PeekLeavesTheDatagramForGetData) {

@@ -1,3 +1,11 @@
+// The Windows Sockets calls over POSIX sockets. WSAAsyncSelect and WSAAsyncGetHostByName
+// are emulated on the engine's event pump:
+//
+// - The pump watches a descriptor only for what is owed (see Winsock.h), so an idle
+//   socket, or a handler that does not read, costs no wake-ups.
+// - A socket accepted on a selected listening socket reports its events the same way
+//   at once.
+// - A name lookup runs on a worker thread; its result is posted to the pump's thread.
 #include "client/socket/Winsock.h"
 
 #include <arpa/inet.h>
@@ -22,21 +30,42 @@
 #include "client/socket/modSocketMaster.h"
 
 namespace norvela::wsa {
+
+int FromErrno(int error);          // errno -> Windows Sockets number
+int FromAddrInfoError(int error);  // getaddrinfo result -> 11001..11004 (or 10055)
+
 namespace {
 
 thread_local int lastError = 0;
 
 int Fail(int number) {
     lastError = number;
-    return SOCKET_ERROR;
+    return kSocketError;
 }
 int FailErrno() {
     return Fail(FromErrno(errno));
 }
 
-EventPump* pump = nullptr;
+sockaddr_in Native(const Address& address) {
+    sockaddr_in result{};
+    result.sin_family = AF_INET;
+    result.sin_port = htons(address.port);
+    result.sin_addr.s_addr = address.ip;
+    return result;
+}
 
-// The next datagram of a datagram socket, taken off the socket when FD_READ is posted.
+void Store(const sockaddr_in& native, Address* address) {
+    if (address != nullptr) {
+        address->ip = native.sin_addr.s_addr;
+        address->port = ntohs(native.sin_port);
+    }
+}
+
+EventPump* eventPump = nullptr;
+DescriptorPump* pump = nullptr;  // the same pump, as the descriptor pump this layer needs
+std::int32_t lastWindow = 0;
+
+// The next datagram of a datagram socket, taken off the socket when FdRead is posted.
 // Until the owner receives it, it counts as still waiting in the socket: FIONREAD,
 // recv and recvfrom answer from here exactly as the socket would have, so a datagram
 // costs the owner one platform call where counting it and then receiving it took two.
@@ -62,38 +91,39 @@ struct Selection {
     bool acceptOwed = true;
     bool closeSent = false;
     bool endOfStream = false;  // a receive on the stream socket returned 0
-    unsigned interest = EventPump::None;
+    unsigned interest = DescriptorPump::None;
     HeldDatagram held;
 };
-std::unordered_map<SOCKET, Selection> selections;
+std::unordered_map<Handle, Selection> selections;
 
 unsigned InterestOf(const Selection& s) {
-    using modSocketMaster::FD_ACCEPT;
-    using modSocketMaster::FD_CLOSE;
-    using modSocketMaster::FD_CONNECT;
-    using modSocketMaster::FD_READ;
-    using modSocketMaster::FD_WRITE;
+    using modSocketMaster::FdAccept;
+    using modSocketMaster::FdClose;
+    using modSocketMaster::FdConnect;
+    using modSocketMaster::FdRead;
+    using modSocketMaster::FdWrite;
     if (s.listening) {
-        return (s.acceptOwed && (s.events & FD_ACCEPT)) ? EventPump::Readable : EventPump::None;
+        return (s.acceptOwed && (s.events & FdAccept)) ? DescriptorPump::Readable
+                                                       : DescriptorPump::None;
     }
     if (s.connecting) {
-        return (s.events & FD_CONNECT) ? EventPump::Writable : EventPump::None;
+        return (s.events & FdConnect) ? DescriptorPump::Writable : DescriptorPump::None;
     }
     if (s.stream && !s.connected) {
-        return EventPump::None;  // poll reports an unconnected stream socket as hung up
+        return DescriptorPump::None;  // poll reports an unconnected stream socket as hung up
     }
-    unsigned interest = EventPump::None;
-    // A stream socket learns of the peer's close by reading; FD_CLOSE is sent once.
-    if (s.readOwed && !s.closeSent && (s.events & (FD_READ | FD_CLOSE))) {
-        interest |= EventPump::Readable;
+    unsigned interest = DescriptorPump::None;
+    // A stream socket learns of the peer's close by reading; FdClose is sent once.
+    if (s.readOwed && !s.closeSent && (s.events & (FdRead | FdClose))) {
+        interest |= DescriptorPump::Readable;
     }
-    if (s.writeOwed && (s.events & FD_WRITE)) {
-        interest |= EventPump::Writable;
+    if (s.writeOwed && (s.events & FdWrite)) {
+        interest |= DescriptorPump::Writable;
     }
     return interest;
 }
 
-void Refresh(SOCKET s) {
+void Refresh(Handle s) {
     auto it = selections.find(s);
     if (it == selections.end() || pump == nullptr) {
         return;
@@ -106,7 +136,7 @@ void Refresh(SOCKET s) {
 }
 
 template <class Change>
-void Update(SOCKET s, Change change) {
+void Update(Handle s, Change change) {
     auto it = selections.find(s);
     if (it != selections.end()) {
         change(it->second);
@@ -114,7 +144,7 @@ void Update(SOCKET s, Change change) {
     }
 }
 
-void Notify(SOCKET s, std::int32_t event, int error) {
+void Notify(Handle s, std::int32_t event, int error) {
     auto it = selections.find(s);
     if (it == selections.end()) {
         return;
@@ -125,7 +155,7 @@ void Notify(SOCKET s, std::int32_t event, int error) {
 }
 
 // Takes the next datagram off s into sel.held, unless one is held already.
-void ReadAhead(SOCKET s, Selection& sel) {
+void ReadAhead(Handle s, Selection& sel) {
     HeldDatagram& held = sel.held;
     if (held.present) {
         return;
@@ -153,12 +183,12 @@ void ReadAhead(SOCKET s, Selection& sel) {
     held.size = static_cast<std::size_t>(n);
 }
 
-void OnReady(SOCKET s, unsigned ready);
+void OnReady(Handle s, unsigned ready);
 
 // A receive answered from the held datagram. Like a receive on the socket it makes
-// FD_READ owed again; after a peek the datagram is still waiting, so FD_READ comes again
+// FdRead owed again; after a peek the datagram is still waiting, so FdRead comes again
 // for it even when nothing new arrives.
-int ReceiveHeld(SOCKET s, Selection& sel, void* buffer, int length, bool peek, sockaddr_in* from,
+int ReceiveHeld(Handle s, Selection& sel, void* buffer, int length, bool peek, Address* from,
                 bool reportTruncation) {
     HeldDatagram& held = sel.held;
     sel.readOwed = true;
@@ -174,9 +204,7 @@ int ReceiveHeld(SOCKET s, Selection& sel, void* buffer, int length, bool peek, s
     if (count != 0) {
         std::memcpy(buffer, held.bytes.data(), count);
     }
-    if (from != nullptr) {
-        *from = held.from;
-    }
+    Store(held.from, from);
     const bool truncated = held.size > room;
     held.present = peek;
     Refresh(s);
@@ -184,23 +212,23 @@ int ReceiveHeld(SOCKET s, Selection& sel, void* buffer, int length, bool peek, s
         pump->Post([s] {
             auto it = selections.find(s);
             if (it != selections.end() && it->second.held.present && it->second.readOwed) {
-                OnReady(s, EventPump::Readable);
+                OnReady(s, DescriptorPump::Readable);
             }
         });
     }
     if (truncated && reportTruncation) {
-        return Fail(WSAEMSGSIZE);
+        return Fail(kMessageTooLong);
     }
     return static_cast<int>(count);
 }
 
 // The selection of s when a datagram is held for it.
-Selection* HoldingSelection(SOCKET s) {
+Selection* HoldingSelection(Handle s) {
     auto it = selections.find(s);
     return it != selections.end() && it->second.held.present ? &it->second : nullptr;
 }
 
-void OnReady(SOCKET s, unsigned ready) {
+void OnReady(Handle s, unsigned ready) {
     auto it = selections.find(s);
     if (it == selections.end()) {
         return;
@@ -209,7 +237,7 @@ void OnReady(SOCKET s, unsigned ready) {
     if (sel.listening) {
         sel.acceptOwed = false;
         Refresh(s);
-        Notify(s, modSocketMaster::FD_ACCEPT, 0);
+        Notify(s, modSocketMaster::FdAccept, 0);
         return;
     }
     if (sel.connecting) {
@@ -219,21 +247,21 @@ void OnReady(SOCKET s, unsigned ready) {
         sel.connecting = false;
         sel.connected = soError == 0;
         Refresh(s);
-        Notify(s, modSocketMaster::FD_CONNECT, soError == 0 ? 0 : FromErrno(soError));
+        Notify(s, modSocketMaster::FdConnect, soError == 0 ? 0 : FromErrno(soError));
         return;
     }
     // Each notification may change or remove the selection: look it up again.
-    if ((ready & EventPump::Readable) != 0 && (sel.readOwed && !sel.closeSent)) {
-        // Readable means data or the peer's close. FD_READ goes first; the owner's
+    if ((ready & DescriptorPump::Readable) != 0 && (sel.readOwed && !sel.closeSent)) {
+        // Readable means data or the peer's close. FdRead goes first; the owner's
         // receive then tells which (recv marks the end of the stream), and the socket,
-        // still readable, gives FD_CLOSE next.
-        std::int32_t event = modSocketMaster::FD_READ;
+        // still readable, gives FdClose next.
+        std::int32_t event = modSocketMaster::FdRead;
         if (sel.stream && sel.endOfStream) {
-            event = modSocketMaster::FD_CLOSE;
+            event = modSocketMaster::FdClose;
             sel.closeSent = true;
         } else {
             sel.readOwed = false;
-            if (!sel.stream && (sel.events & modSocketMaster::FD_READ) != 0) {
+            if (!sel.stream && (sel.events & modSocketMaster::FdRead) != 0) {
                 ReadAhead(s, sel);
             }
         }
@@ -244,14 +272,14 @@ void OnReady(SOCKET s, unsigned ready) {
     if (it == selections.end()) {
         return;
     }
-    if ((ready & EventPump::Writable) != 0 && it->second.writeOwed) {
+    if ((ready & DescriptorPump::Writable) != 0 && it->second.writeOwed) {
         it->second.writeOwed = false;
         Refresh(s);
-        Notify(s, modSocketMaster::FD_WRITE, 0);
+        Notify(s, modSocketMaster::FdWrite, 0);
     }
 }
 
-void Watch(SOCKET s, Selection selection) {
+void Watch(Handle s, Selection selection) {
     selection.interest = InterestOf(selection);
     unsigned interest = selection.interest;
     selections[s] = selection;
@@ -271,7 +299,7 @@ void CancelLookup(const std::shared_ptr<Lookup>& lookup) {
     lookup->cancelled = true;
 }
 
-void SetNonBlocking(SOCKET s) {
+void SetNonBlocking(Handle s) {
     int flags = ::fcntl(s, F_GETFL, 0);
     ::fcntl(s, F_SETFL, flags | O_NONBLOCK);
 }
@@ -358,7 +386,7 @@ int FromErrno(int error) {
         case EHOSTUNREACH:
             return 10065;
         default:
-            return WSASYSCALLFAILURE;
+            return kSystemCallFailure;
     }
 }
 
@@ -400,17 +428,18 @@ int WSACleanup() {
     return 0;
 }
 
-SOCKET socket(int type) {
-    int fd =
-        ::socket(AF_INET, type | SOCK_CLOEXEC, type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP);
+Handle socket(SocketKind kind) {
+    const bool stream = kind == SocketKind::Stream;
+    int fd = ::socket(AF_INET, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC,
+                      stream ? IPPROTO_TCP : IPPROTO_UDP);
     if (fd < 0) {
         FailErrno();
-        return INVALID_SOCKET;
+        return kInvalidSocket;
     }
     return fd;
 }
 
-int closesocket(SOCKET s) {
+int closesocket(Handle s) {
     if (selections.erase(s) != 0 && pump != nullptr) {
         pump->Unwatch(s);
     }
@@ -420,28 +449,30 @@ int closesocket(SOCKET s) {
     return 0;
 }
 
-int bind(SOCKET s, const sockaddr_in& address) {
-    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+int bind(Handle s, const Address& address) {
+    const sockaddr_in native = Native(address);
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&native), sizeof native) != 0) {
         return FailErrno();
     }
     return 0;
 }
 
-int connect(SOCKET s, const sockaddr_in& address) {
-    int result = ::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+int connect(Handle s, const Address& address) {
+    const sockaddr_in native = Native(address);
+    int result = ::connect(s, reinterpret_cast<const sockaddr*>(&native), sizeof native);
     int error = result == 0 ? 0 : errno;
     if (result == 0 || error == EINPROGRESS) {
-        // FD_CONNECT comes once the connection is established (or refused).
+        // FdConnect comes once the connection is established (or refused).
         Update(s, [](Selection& sel) { sel.connecting = true; });
     }
     if (result == 0) {
         return 0;
     }
     // A non-blocking connect answers "would block" on the original platform.
-    return Fail(error == EINPROGRESS ? WSAEWOULDBLOCK : FromErrno(error));
+    return Fail(error == EINPROGRESS ? kWouldBlock : FromErrno(error));
 }
 
-int listen(SOCKET s, int backlog) {
+int listen(Handle s, int backlog) {
     if (::listen(s, backlog) != 0) {
         return FailErrno();
     }
@@ -449,15 +480,16 @@ int listen(SOCKET s, int backlog) {
     return 0;
 }
 
-SOCKET accept(SOCKET s, sockaddr_in* address) {
-    socklen_t len = sizeof(sockaddr_in);
-    int fd =
-        ::accept4(s, reinterpret_cast<sockaddr*>(address), address ? &len : nullptr, SOCK_CLOEXEC);
+Handle accept(Handle s, Address* address) {
+    sockaddr_in native{};
+    socklen_t len = sizeof native;
+    int fd = ::accept4(s, reinterpret_cast<sockaddr*>(&native), &len, SOCK_CLOEXEC);
     int error = errno;
+    Store(native, address);
     Update(s, [](Selection& sel) { sel.acceptOwed = true; });
     if (fd < 0) {
         lastError = FromErrno(error);
-        return INVALID_SOCKET;
+        return kInvalidSocket;
     }
     auto it = selections.find(s);
     if (it != selections.end() && pump != nullptr) {
@@ -475,8 +507,8 @@ SOCKET accept(SOCKET s, sockaddr_in* address) {
 
 namespace {
 
-// A full send buffer owes the socket an FD_WRITE once it drains.
-int SendResult(SOCKET s, ssize_t n) {
+// A full send buffer owes the socket an FdWrite once it drains.
+int SendResult(Handle s, ssize_t n) {
     if (n < 0) {
         int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK) {
@@ -489,16 +521,17 @@ int SendResult(SOCKET s, ssize_t n) {
 
 }  // namespace
 
-int send(SOCKET s, const void* data, int length) {
+int send(Handle s, const void* data, int length) {
     return SendResult(s, ::send(s, data, static_cast<size_t>(length), MSG_NOSIGNAL));
 }
 
-int sendto(SOCKET s, const void* data, int length, const sockaddr_in& to) {
+int sendto(Handle s, const void* data, int length, const Address& to) {
+    const sockaddr_in native = Native(to);
     return SendResult(s, ::sendto(s, data, static_cast<size_t>(length), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr*>(&to), sizeof to));
+                                  reinterpret_cast<const sockaddr*>(&native), sizeof native));
 }
 
-int recv(SOCKET s, void* buffer, int length, bool peek) {
+int recv(Handle s, void* buffer, int length, bool peek) {
     if (Selection* sel = HoldingSelection(s)) {
         return ReceiveHeld(s, *sel, buffer, length, peek, nullptr, false);
     }
@@ -514,31 +547,33 @@ int recv(SOCKET s, void* buffer, int length, bool peek) {
     return static_cast<int>(n);
 }
 
-int recvfrom(SOCKET s, void* buffer, int length, bool peek, sockaddr_in* from) {
+int recvfrom(Handle s, void* buffer, int length, bool peek, Address* from) {
     if (Selection* sel = HoldingSelection(s)) {
         return ReceiveHeld(s, *sel, buffer, length, peek, from, true);
     }
     // recvmsg tells a truncated datagram by MSG_TRUNC, where the original platform
     // fails the call with "message too long".
     iovec part{buffer, static_cast<size_t>(length)};
+    sockaddr_in sender{};
     msghdr message{};
-    message.msg_name = from;
-    message.msg_namelen = from ? sizeof(sockaddr_in) : 0;
+    message.msg_name = &sender;
+    message.msg_namelen = sizeof sender;
     message.msg_iov = &part;
     message.msg_iovlen = 1;
     ssize_t n = ::recvmsg(s, &message, peek ? MSG_PEEK : 0);
     int error = errno;
     Update(s, [](Selection& sel) { sel.readOwed = true; });
+    Store(sender, from);
     if (n < 0) {
         return Fail(FromErrno(error));
     }
     if ((message.msg_flags & MSG_TRUNC) != 0) {
-        return Fail(WSAEMSGSIZE);
+        return Fail(kMessageTooLong);
     }
     return static_cast<int>(n);
 }
 
-int ioctlsocket_FIONREAD(SOCKET s, std::uint32_t* count) {
+int ioctlsocket_FIONREAD(Handle s, std::uint32_t* count) {
     // A held failure is no datagram: the socket's own count stands.
     if (Selection* sel = HoldingSelection(s); sel != nullptr && sel->held.error == 0) {
         *count = static_cast<std::uint32_t>(sel->held.size);
@@ -552,19 +587,23 @@ int ioctlsocket_FIONREAD(SOCKET s, std::uint32_t* count) {
     return 0;
 }
 
-int getsockname(SOCKET s, sockaddr_in* address) {
-    socklen_t len = sizeof(sockaddr_in);
-    if (::getsockname(s, reinterpret_cast<sockaddr*>(address), &len) != 0) {
+int getsockname(Handle s, Address* address) {
+    sockaddr_in native{};
+    socklen_t len = sizeof native;
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&native), &len) != 0) {
         return FailErrno();
     }
+    Store(native, address);
     return 0;
 }
 
-int getpeername(SOCKET s, sockaddr_in* address) {
-    socklen_t len = sizeof(sockaddr_in);
-    if (::getpeername(s, reinterpret_cast<sockaddr*>(address), &len) != 0) {
+int getpeername(Handle s, Address* address) {
+    sockaddr_in native{};
+    socklen_t len = sizeof native;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&native), &len) != 0) {
         return FailErrno();
     }
+    Store(native, address);
     return 0;
 }
 
@@ -590,7 +629,7 @@ bool NativeOption(int level, int option, int& nativeLevel, int& nativeOption) {
 }
 }  // namespace
 
-int getsockopt(SOCKET s, int level, int option, std::int32_t* value) {
+int getsockopt(Handle s, int level, int option, std::int32_t* value) {
     if (level == SOL_SOCKET_LEVEL && option == SO_MAX_MSG_SIZE_OPT) {
         // The largest UDP payload over IPv4; POSIX has no such option. The descriptor is
         // still checked so a bad handle fails as it would there.
@@ -616,7 +655,7 @@ int getsockopt(SOCKET s, int level, int option, std::int32_t* value) {
     return 0;
 }
 
-int setsockopt(SOCKET s, int level, int option, std::int32_t value) {
+int setsockopt(Handle s, int level, int option, std::int32_t value) {
     int nativeLevel = 0;
     int nativeOption = 0;
     if (!NativeOption(level, option, nativeLevel, nativeOption)) {
@@ -682,15 +721,35 @@ int GetHostByName(const std::string& name, std::uint32_t* address) {
 }
 
 void SetEventPump(EventPump* newPump) {
-    pump = newPump;
+    eventPump = newPump;
+    pump = dynamic_cast<DescriptorPump*>(newPump);
 }
 EventPump* GetEventPump() {
-    return pump;
+    return eventPump;
 }
 
-int WSAAsyncSelect(SOCKET s, std::int32_t hwnd, std::int32_t message, std::int32_t events) {
+std::int32_t CreateMessageWindow() {
+    // The window is the engine's registration with the pump: a number of its own.
     if (pump == nullptr) {
-        return Fail(WSANOTINITIALISED);
+        return 0;
+    }
+    lastWindow = lastWindow == INT32_MAX ? 1 : lastWindow + 1;
+    return lastWindow;
+}
+
+bool DestroyMessageWindow(std::int32_t /*hwnd*/) {
+    return true;
+}
+
+std::uint32_t ResolvedAddress(const std::uint8_t* area) {
+    std::uint32_t address = 0;
+    std::memcpy(&address, area, sizeof address);
+    return address;
+}
+
+int WSAAsyncSelect(Handle s, std::int32_t hwnd, std::int32_t message, std::int32_t events) {
+    if (pump == nullptr) {
+        return Fail(kNotInitialised);
     }
     int type = 0;
     socklen_t len = sizeof type;
@@ -714,7 +773,7 @@ std::int32_t WSAAsyncGetHostByName(std::int32_t hwnd, std::int32_t message, cons
                                    std::uint8_t* area) {
     EventPump* target = pump;
     if (target == nullptr || hwnd == 0) {
-        Fail(WSANOTINITIALISED);
+        Fail(kNotInitialised);
         return 0;
     }
     nextTask = nextTask == INT32_MAX ? 1 : nextTask + 1;

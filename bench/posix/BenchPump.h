@@ -1,0 +1,7 @@
+#pragma once
+// The pump the socket benchmark runs the component on, on POSIX systems.
+#include "client/socket/PollPump.h"
+
+namespace norvela::bench {
+using BenchPump = PollPump;
+}
