@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "client/win/WinsockAddress.h"
 #include "common/win/WideText.h"
 
 namespace norvela {
@@ -25,23 +26,15 @@ std::string DottedText(const in_addr& address) {
     return text;
 }
 
-// A dotted IPv4 text as it is, a host name through the resolver (synchronously, as the
-// client expects). Throws SocketFailure.
+// The address a host text names (a host name is resolved synchronously, as the client
+// expects). Throws SocketFailure.
 in_addr Resolve(const std::string& host) {
+    const std::optional<std::string> dotted = ResolveDottedIPv4(host);
+    if (!dotted) {
+        Fail(WSAHOST_NOT_FOUND);
+    }
     in_addr address{};
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
-        return address;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    const int status = getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (status != 0 || found == nullptr) {
-        Fail(status != 0 ? status : WSAHOST_NOT_FOUND);
-    }
-    address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
+    inet_pton(AF_INET, dotted->c_str(), &address);
     return address;
 }
 
@@ -113,26 +106,7 @@ void WinsockUdpSocket::Bind() {
 }
 
 std::string WinsockUdpSocket::LocalIP() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name) == 0) {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        addrinfo* found = nullptr;
-        if (getaddrinfo(name, nullptr, &hints, &found) == 0) {
-            std::string result;
-            for (addrinfo* a = found; a != nullptr && result.empty(); a = a->ai_next) {
-                const in_addr address = reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr;
-                if ((ntohl(address.s_addr) >> 24) != 127) {
-                    result = DottedText(address);
-                }
-            }
-            freeaddrinfo(found);
-            if (!result.empty()) {
-                return result;
-            }
-        }
-    }
-    return "127.0.0.1";
+    return FirstLocalIPv4();
 }
 
 void WinsockUdpSocket::SendData(std::string_view bytes) {

@@ -189,10 +189,11 @@ TEST_P(ClientProcessTest, PollsShowsStoresChecksTheVersionStartsTheNoticeAndEnds
     EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ClientProcessTest,
-                         ::testing::Values(ClientProgram{"NorvelaX", NORVELA_E2E_CLIENTX,
-                                                         kBuildTagNorvelaX}),
-                         [](const auto& program) { return std::string(program.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ClientProcessTest,
+    ::testing::Values(ClientProgram{"Norvela", NORVELA_E2E_CLIENT, kBuildTagNorvela},
+                      ClientProgram{"NorvelaX", NORVELA_E2E_CLIENTX, kBuildTagNorvelaX}),
+    [](const auto& program) { return std::string(program.param.name); });
 
 }  // namespace
 }  // namespace norvela::testing
