@@ -45,6 +45,7 @@ std::optional<std::string> ListeningSocket::Open(const std::string& address, int
         ::WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     const BOOL on = TRUE;
     BOOL off = FALSE;
+    u_long nonBlocking = 1;
     const char* option = reinterpret_cast<const char*>(&on);
     GUID recvMessageId = WSAID_WSARECVMSG;
     DWORD bytes = 0;
@@ -55,6 +56,7 @@ std::optional<std::string> ListeningSocket::Open(const std::string& address, int
     if (s == INVALID_SOCKET ||
         ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, option, sizeof on) != 0 ||
         ::bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        ::ioctlsocket(s, FIONBIO, &nonBlocking) != 0 ||
         ::setsockopt(s, IPPROTO_IP, IP_PKTINFO, option, sizeof on) != 0 ||
         ::WSAIoctl(s, SIO_UDP_CONNRESET, &off, sizeof off, nullptr, 0, &bytes, nullptr,
                    nullptr) != 0 ||

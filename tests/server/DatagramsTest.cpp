@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/server/ServerTestSupport.h"
+
 namespace norvela::server {
 namespace {
 
@@ -81,7 +83,13 @@ TEST_F(DatagramsTest, RepliesFromTheAddressTheRequestReached) {
         const auto reply = Next(peer_);
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->data, "1.09");
-        EXPECT_EQ(AddressText(reply->peer), AddressText(serverAt));
+        if (SendsFromTheAddressGiven()) {
+            EXPECT_EQ(AddressText(reply->peer), AddressText(serverAt));
+        }
+    }
+    if (!SendsFromTheAddressGiven()) {
+        GTEST_SKIP() << "the system here sends from the bound address whatever it is told: "
+                        "where the reply left from is not known";
     }
 }
 

@@ -25,6 +25,10 @@ private:
     bool wasSet_ = false;
 };
 
+// Whether a reply sent with the address to leave from (IP_PKTINFO) leaves from there.
+// Windows and Linux do so; wine ignores the address and sends from the bound one.
+bool SendsFromTheAddressGiven();
+
 namespace fs = std::filesystem;
 
 // A reading time far from any file's modification time.

@@ -5,19 +5,26 @@
 
 namespace norvela::server {
 
-// The C library's own TZ (an empty value removes it).
 ScopedTimeZone::ScopedTimeZone(const char* zone) {
     if (const char* old = std::getenv("TZ")) {
         saved_ = old;
         wasSet_ = true;
     }
-    _putenv_s("TZ", zone);
-    _tzset();
+    setenv("TZ", zone, 1);
+    tzset();
 }
 
 ScopedTimeZone::~ScopedTimeZone() {
-    _putenv_s("TZ", wasSet_ ? saved_.c_str() : "");
-    _tzset();
+    if (wasSet_) {
+        setenv("TZ", saved_.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+bool SendsFromTheAddressGiven() {
+    return true;
 }
 
 }  // namespace norvela::server
