@@ -19,7 +19,6 @@ struct SensorFileText {
 
 // Reads a regular file (or, on POSIX, a character device) without waiting for it. The
 // reason when it cannot.
-std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path,
-                                             std::string& why);
+std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path, std::string& why);
 
 }  // namespace norvela::server

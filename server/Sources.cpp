@@ -25,14 +25,11 @@ std::optional<Measurement> SimulatedSource::Read(std::string&) {
 
 std::optional<Measurement> FileSource::Read(std::string& error) {
     const std::string name = path_.string();
-    const auto fail = [&](const std::string& why) {
-        error = "cannot read " + name + ": " + why;
-        return std::nullopt;
-    };
     std::string why;
     const auto file = ReadSensorFile(path_, why);
     if (!file) {
-        return fail(why);
+        error = "cannot read " + name + ": " + why;
+        return std::nullopt;
     }
     const auto celsius = ParseSensorText(file->text, why, file->cut);
     if (!celsius) {

@@ -56,8 +56,7 @@ std::optional<Request> ListeningSocket::Receive(std::size_t maxBytes, int& error
     message.msg_control = control;
     message.msg_controllen = sizeof control;
     // MSG_TRUNC: the datagram's whole size, also when only its start is kept.
-    const ssize_t got =
-        ::recvmsg(static_cast<int>(handle_), &message, MSG_DONTWAIT | MSG_TRUNC);
+    const ssize_t got = ::recvmsg(static_cast<int>(handle_), &message, MSG_DONTWAIT | MSG_TRUNC);
     if (got < 0) {
         error = errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
         return std::nullopt;

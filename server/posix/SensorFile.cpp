@@ -37,8 +37,7 @@ bool ModificationTimeFollowsContent(long fileSystem, mode_t mode) {
     return !S_ISCHR(mode) && fileSystem != SYSFS_MAGIC && fileSystem != PROC_SUPER_MAGIC;
 }
 
-std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path,
-                                             std::string& why) {
+std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path, std::string& why) {
     // Non-blocking, so that neither opening a FIFO without a writer nor reading a
     // device with nothing to say holds up the server.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));

@@ -1,11 +1,12 @@
 // The listening socket on Windows Sockets: WSARecvMsg and WSASendMsg with IP_PKTINFO.
 #include "server/Datagrams.h"
 
-// System headers, winsock2.h before windows.h.
+// System headers, winsock2.h first.
 #include <winsock2.h>
-#include <ws2tcpip.h>
+
 #include <mswsock.h>
 #include <windows.h>
+#include <ws2tcpip.h>
 
 #include <cstring>
 
@@ -58,8 +59,8 @@ std::optional<std::string> ListeningSocket::Open(const std::string& address, int
         ::bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
         ::ioctlsocket(s, FIONBIO, &nonBlocking) != 0 ||
         ::setsockopt(s, IPPROTO_IP, IP_PKTINFO, option, sizeof on) != 0 ||
-        ::WSAIoctl(s, SIO_UDP_CONNRESET, &off, sizeof off, nullptr, 0, &bytes, nullptr,
-                   nullptr) != 0 ||
+        ::WSAIoctl(s, SIO_UDP_CONNRESET, &off, sizeof off, nullptr, 0, &bytes, nullptr, nullptr) !=
+            0 ||
         ::WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &recvMessageId, sizeof recvMessageId,
                    &recvMessage, sizeof recvMessage, &bytes, nullptr, nullptr) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size) != 0) {

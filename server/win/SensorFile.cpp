@@ -41,13 +41,12 @@ SystemTime FromFileTime(const FILETIME& time) {
 
 }  // namespace
 
-std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path,
-                                             std::string& why) {
+std::optional<SensorFileText> ReadSensorFile(const std::filesystem::path& path, std::string& why) {
     // Whoever writes the sensor file may go on writing, renaming or deleting it. A
     // folder opens too (backup semantics) and is then refused as not a file.
     const FileHandle file(::CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         why = SystemErrorText(::GetLastError());
         return std::nullopt;

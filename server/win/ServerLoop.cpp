@@ -4,8 +4,9 @@
 // thread of their own and quit the pump.
 #include "server/ServerLoop.h"
 
-// System headers, winsock2.h before windows.h.
+// System headers, winsock2.h first.
 #include <winsock2.h>
+
 #include <windows.h>
 
 #include <mutex>

@@ -25,8 +25,7 @@ std::string SystemErrorText(unsigned long error) {
                              text.back() == '.')) {
         text.pop_back();
     }
-    return (text.empty() ? std::string("system error") : text) + " (" + std::to_string(error) +
-           ")";
+    return (text.empty() ? std::string("system error") : text) + " (" + std::to_string(error) + ")";
 }
 
 }  // namespace norvela::server

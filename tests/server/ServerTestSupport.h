@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 // A reading time far from any file's modification time.
 inline const SystemTime kReadAt = std::chrono::sys_days{std::chrono::year{2031} / 5 / 6} +
-                           std::chrono::hours{7} + std::chrono::minutes{8};
+                                  std::chrono::hours{7} + std::chrono::minutes{8};
 inline const NowFunction kNow = [] { return kReadAt; };
 
 class FileSourceTest : public ::testing::Test {
