@@ -25,7 +25,8 @@ public:
     std::optional<std::string> CatchStopRequests();
 
     // onReadable runs on the loop whenever datagrams wait on the socket, until Unwatch.
-    void Watch(ListeningSocket& socket, std::function<void()> onReadable);
+    // The reason when the socket cannot be watched.
+    std::optional<std::string> Watch(ListeningSocket& socket, std::function<void()> onReadable);
     void Unwatch(ListeningSocket& socket);
 
     // Runs until Quit or a stop request.

@@ -87,7 +87,10 @@ public:
                       << options_.port << ": " << *error << std::endl;
             return false;
         }
-        loop_.Watch(socket_, [this] { OnReadable(); });
+        if (const auto error = loop_.Watch(socket_, [this] { OnReadable(); })) {
+            std::cerr << "temper-server: " << *error << std::endl;
+            return false;
+        }
         return true;
     }
 

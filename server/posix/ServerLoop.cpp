@@ -50,9 +50,11 @@ std::optional<std::string> ServerLoop::CatchStopRequests() {
     return std::nullopt;
 }
 
-void ServerLoop::Watch(ListeningSocket& socket, std::function<void()> onReadable) {
+std::optional<std::string> ServerLoop::Watch(ListeningSocket& socket,
+                                             std::function<void()> onReadable) {
     platform_->pump.Watch(static_cast<int>(socket.Handle()), EventPump::Readable,
                           [onReadable = std::move(onReadable)](unsigned) { onReadable(); });
+    return std::nullopt;
 }
 
 void ServerLoop::Unwatch(ListeningSocket& socket) {

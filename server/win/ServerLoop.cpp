@@ -110,10 +110,16 @@ std::optional<std::string> ServerLoop::CatchStopRequests() {
     return std::nullopt;
 }
 
-void ServerLoop::Watch(ListeningSocket& socket, std::function<void()> onReadable) {
+std::optional<std::string> ServerLoop::Watch(ListeningSocket& socket,
+                                             std::function<void()> onReadable) {
     platform_->onReadable = std::move(onReadable);
-    ::WSAAsyncSelect(static_cast<SOCKET>(socket.Handle()), platform_->window, kSocketReady,
-                     FD_READ);
+    if (::WSAAsyncSelect(static_cast<SOCKET>(socket.Handle()), platform_->window, kSocketReady,
+                         FD_READ) != 0) {
+        platform_->onReadable = nullptr;
+        return "WSAAsyncSelect: " +
+               SystemErrorText(static_cast<unsigned long>(::WSAGetLastError()));
+    }
+    return std::nullopt;
 }
 
 void ServerLoop::Unwatch(ListeningSocket& socket) {
