@@ -1,21 +1,28 @@
 #pragma once
-// The listening UDP socket of temper-server, in plain POSIX calls. Each request comes
-// with the local address it reached, and its reply leaves from that address, so that
-// a server listening on every address answers from the one the client asked (the
-// client accepts replies only from there).
+// The listening UDP socket of temper-server, on the platform's own socket calls
+// (posix/, win/). Each request comes with the local address it reached, and its reply
+// leaves from that address, so that a server listening on every address answers from
+// the one the client asked (the client accepts replies only from there). A reply that
+// cannot be sent is that requester's loss; the socket stays.
 
-#include <netinet/in.h>
-
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace norvela::server {
 
+// An IPv4 address and port, in host byte order.
+struct Endpoint {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
 struct Request {
     std::string data;      // at most the size asked for
     std::size_t size = 0;  // the whole datagram's size
-    sockaddr_in peer{};
-    in_addr local{};  // the address the request reached
+    Endpoint peer;
+    std::uint32_t local = 0;  // the address the request reached (0: not known)
 };
 
 class ListeningSocket {
@@ -28,19 +35,22 @@ public:
     // Opens and binds a non-blocking socket to a dotted IPv4 address and a port (0: the
     // system's choice). The reason when it cannot.
     std::optional<std::string> Open(const std::string& address, int port);
-    int Handle() const { return fd_; }
+    bool IsOpen() const { return handle_ != kClosed; }
+    // The descriptor (POSIX) or SOCKET (Windows).
+    std::intptr_t Handle() const { return handle_; }
     int Port() const { return port_; }
 
     // The next waiting datagram (taken off the socket), its first maxBytes kept.
-    // Nothing when none can be had; errno then tells why (EAGAIN: none waiting).
-    std::optional<Request> Receive(std::size_t maxBytes);
+    // Nothing when none can be had; error then tells why (0: none waiting).
+    std::optional<Request> Receive(std::size_t maxBytes, int& error);
 
     // Sends reply to the request's sender from the address the request reached.
-    // 0 when sent, otherwise the errno value.
+    // 0 when sent, otherwise the system's error number.
     int Reply(const Request& to, const std::string& reply);
 
 private:
-    int fd_ = -1;
+    static constexpr std::intptr_t kClosed = -1;
+    std::intptr_t handle_ = kClosed;
     int port_ = 0;
 };
 
@@ -49,7 +59,10 @@ private:
 // a full buffer).
 bool IsSocketFailure(int error);
 
-// "a.b.c.d:port" of an address.
-std::string AddressText(const sockaddr_in& address);
+// The system's words for an error number of the calls above.
+std::string ErrorText(int error);
+
+// "a.b.c.d:port" of an endpoint.
+std::string AddressText(const Endpoint& endpoint);
 
 }  // namespace norvela::server

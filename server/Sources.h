@@ -8,8 +8,6 @@
 #include <optional>
 #include <string>
 
-#include <sys/types.h>
-
 #include "server/ServerCore.h"
 
 namespace norvela::server {
@@ -41,14 +39,9 @@ private:
     NowFunction now_;
 };
 
-// Whether a file's modification time moves when its content changes. Kernel files
-// (sysfs, procfs) and character devices produce their content at each reading and keep
-// one modification time. fileSystem is statfs's f_type, mode stat's st_mode.
-bool ModificationTimeFollowsContent(long fileSystem, mode_t mode);
-
-// A sensor file (a regular file or a character device) read afresh for every request.
-// The time of the measurement is the file's modification time, or the time of the
-// reading where that does not follow the content.
+// A sensor file read afresh for every request (SensorFile.h). The time of the
+// measurement is the file's modification time, or the time of the reading where that
+// does not follow the content (POSIX: kernel files and devices, posix/SensorFile.h).
 class FileSource final : public TemperatureSource {
 public:
     FileSource(std::filesystem::path path, NowFunction now)

@@ -1,25 +1,17 @@
 // temper-server: answers the thermometer client's UDP requests from a fixed value, a
-// sensor file or a simulated daily curve. One UDP socket (Datagrams.h) watched by the
-// socket component's poll() pump; SIGINT and SIGTERM arrive through a signalfd on the
-// same pump.
+// sensor file or a simulated daily curve. One UDP socket (Datagrams.h) on the event
+// loop of the platform (ServerLoop.h), which also ends it when the system asks.
 
-#include <sys/signalfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "client/socket/PollPump.h"
 #include "server/Datagrams.h"
 #include "server/Options.h"
 #include "server/ServerCore.h"
+#include "server/ServerLoop.h"
 #include "server/Sources.h"
 
 namespace {
@@ -75,16 +67,16 @@ std::string SourceName(const Options& options) {
 
 class Server {
 public:
-    Server(const Options& options, PollPump& pump)
+    Server(const Options& options, ServerLoop& loop)
         : options_(options),
-          pump_(pump),
+          loop_(loop),
           source_(MakeSource(options)),
           sourceLimiter_(std::chrono::seconds(60)),
           replyLimiter_(std::chrono::seconds(60)) {}
 
     ~Server() {
-        if (socket_.Handle() >= 0) {
-            pump_.Unwatch(socket_.Handle());
+        if (socket_.IsOpen()) {
+            loop_.Unwatch(socket_);
         }
     }
 
@@ -95,7 +87,10 @@ public:
                       << options_.port << ": " << *error << std::endl;
             return false;
         }
-        pump_.Watch(socket_.Handle(), EventPump::Readable, [this](unsigned) { OnReadable(); });
+        if (const auto error = loop_.Watch(socket_, [this] { OnReadable(); })) {
+            std::cerr << "temper-server: " << *error << std::endl;
+            return false;
+        }
         return true;
     }
 
@@ -108,10 +103,11 @@ private:
     // the stop signals waiting.
     void OnReadable() {
         for (int i = 0; i < 64 && !failed_; ++i) {
-            const auto request = socket_.Receive(kMaxRequestBytes);
+            int error = 0;
+            const auto request = socket_.Receive(kMaxRequestBytes, error);
             if (!request) {
-                if (IsSocketFailure(errno)) {
-                    Fail(std::string("cannot receive: ") + std::strerror(errno));
+                if (IsSocketFailure(error)) {
+                    Fail("cannot receive: " + ErrorText(error));
                 }
                 return;
             }
@@ -140,7 +136,7 @@ private:
             outcome = "\"" + Printable(*answer.reply) + "\"";
             if (const int error = socket_.Reply(request, *answer.reply)) {
                 if (IsSocketFailure(error)) {
-                    Fail(std::string("cannot send: ") + std::strerror(error));
+                    Fail("cannot send: " + ErrorText(error));
                     return;
                 }
                 // That requester's trouble (a port of 0, a peer out of reach): its
@@ -148,7 +144,7 @@ private:
                 ++repliesNotSent_;
                 outcome += " not sent";
                 const std::string why =
-                    "reply to " + AddressText(request.peer) + " not sent: " + std::strerror(error);
+                    "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
                 if (const auto line = replyLimiter_.Filter("reply not sent", why, now)) {
                     std::cerr << "temper-server: " << *line << std::endl;
                 }
@@ -166,11 +162,11 @@ private:
     void Fail(const std::string& why) {
         std::cerr << "temper-server: " << why << std::endl;
         failed_ = true;
-        pump_.Quit();
+        loop_.Quit();
     }
 
     const Options& options_;
-    PollPump& pump_;
+    ServerLoop& loop_;
     std::unique_ptr<TemperatureSource> source_;
     RateLimiter sourceLimiter_;
     RateLimiter replyLimiter_;
@@ -197,45 +193,23 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
 
-    // SIGINT and SIGTERM become readable events of a signalfd; blocked before any
-    // thread starts so that no thread takes them the default way.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalFd < 0) {
-        std::perror("temper-server: signalfd");
+    ServerLoop loop;
+    if (const auto error = loop.CatchStopRequests()) {
+        std::cerr << "temper-server: " << *error << std::endl;
         return kExitRuntime;
     }
-
-    PollPump pump;
-    int exitCode = kExitOk;
-    {
-        Server server(options, pump);
-        if (!server.Listen()) {
-            exitCode = kExitNoListen;
-        } else {
-            pump.Watch(signalFd, EventPump::Readable, [&pump, signalFd](unsigned) {
-                signalfd_siginfo info{};
-                while (read(signalFd, &info, sizeof info) == sizeof info) {
-                }
-                pump.Quit();
-            });
-            std::cout << "temper-server: listening on " << options.address << ":" << server.Port()
-                      << " (" << SourceName(options) << "; newest version " << options.latestVersion
-                      << ")" << std::endl;
-            pump.Run();
-            pump.Unwatch(signalFd);
-            exitCode = server.Failed() ? kExitRuntime : kExitOk;
-            std::cout << "temper-server: stopped";
-            if (server.RepliesNotSent() > 0) {
-                std::cout << " (" << server.RepliesNotSent() << " replies could not be sent)";
-            }
-            std::cout << std::endl;
-        }
+    Server server(options, loop);
+    if (!server.Listen()) {
+        return kExitNoListen;
     }
-    close(signalFd);
-    return exitCode;
+    std::cout << "temper-server: listening on " << options.address << ":" << server.Port() << " ("
+              << SourceName(options) << "; newest version " << options.latestVersion << ")"
+              << std::endl;
+    loop.Run();
+    std::cout << "temper-server: stopped";
+    if (server.RepliesNotSent() > 0) {
+        std::cout << " (" << server.RepliesNotSent() << " replies could not be sent)";
+    }
+    std::cout << std::endl;
+    return server.Failed() ? kExitRuntime : kExitOk;
 }

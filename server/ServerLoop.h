@@ -1,0 +1,42 @@
+#pragma once
+// The event loop of temper-server: the socket component's pump of the platform, the
+// listening socket's readiness, and the system's requests to stop, which end Run
+// cleanly (POSIX: SIGINT and SIGTERM; Windows: Ctrl+C, Ctrl+Break, closing the console,
+// log-off and shut-down). Create it on the thread that runs it, before any other thread
+// starts.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace norvela::server {
+
+class ListeningSocket;
+
+class ServerLoop {
+public:
+    ServerLoop();
+    ~ServerLoop();
+    ServerLoop(const ServerLoop&) = delete;
+    ServerLoop& operator=(const ServerLoop&) = delete;
+
+    // Starts taking the stop requests; the reason when it cannot.
+    std::optional<std::string> CatchStopRequests();
+
+    // onReadable runs on the loop whenever datagrams wait on the socket, until Unwatch.
+    // The reason when the socket cannot be watched.
+    std::optional<std::string> Watch(ListeningSocket& socket, std::function<void()> onReadable);
+    void Unwatch(ListeningSocket& socket);
+
+    // Runs until Quit or a stop request.
+    void Run();
+    void Quit();
+
+    struct Platform;
+
+private:
+    std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace norvela::server

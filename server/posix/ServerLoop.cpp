@@ -1,0 +1,72 @@
+// The loop on the socket component's poll pump; SIGINT and SIGTERM arrive through a
+// signalfd on the same pump.
+#include "server/ServerLoop.h"
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "client/socket/PollPump.h"
+#include "server/Datagrams.h"
+
+namespace norvela::server {
+
+struct ServerLoop::Platform {
+    PollPump pump;
+    int signalFd = -1;
+};
+
+ServerLoop::ServerLoop() : platform_(std::make_unique<Platform>()) {}
+
+ServerLoop::~ServerLoop() {
+    if (platform_->signalFd >= 0) {
+        platform_->pump.Unwatch(platform_->signalFd);
+        ::close(platform_->signalFd);
+    }
+}
+
+std::optional<std::string> ServerLoop::CatchStopRequests() {
+    // SIGINT and SIGTERM become readable events of a signalfd; blocked before any
+    // thread starts so that no thread takes them the default way.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int fd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd < 0) {
+        return std::string("signalfd: ") + std::strerror(errno);
+    }
+    platform_->signalFd = fd;
+    platform_->pump.Watch(fd, EventPump::Readable, [this, fd](unsigned) {
+        signalfd_siginfo info{};
+        while (::read(fd, &info, sizeof info) == sizeof info) {
+        }
+        Quit();
+    });
+    return std::nullopt;
+}
+
+std::optional<std::string> ServerLoop::Watch(ListeningSocket& socket,
+                                             std::function<void()> onReadable) {
+    platform_->pump.Watch(static_cast<int>(socket.Handle()), EventPump::Readable,
+                          [onReadable = std::move(onReadable)](unsigned) { onReadable(); });
+    return std::nullopt;
+}
+
+void ServerLoop::Unwatch(ListeningSocket& socket) {
+    platform_->pump.Unwatch(static_cast<int>(socket.Handle()));
+}
+
+void ServerLoop::Run() {
+    platform_->pump.Run();
+}
+
+void ServerLoop::Quit() {
+    platform_->pump.Quit();
+}
+
+}  // namespace norvela::server

@@ -1,0 +1,130 @@
+// The listening socket on loopback: what a request carries, where its reply leaves
+// from, and that a reply which cannot be sent leaves the socket serving.
+#include "server/Datagrams.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/server/ServerTestSupport.h"
+
+namespace norvela::server {
+namespace {
+
+constexpr std::uint32_t Ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    return a << 24 | b << 16 | c << 8 | d;
+}
+
+// The next datagram on the socket, waiting for it a while (loopback delivery may lag
+// under an emulator).
+std::optional<Request> Next(ListeningSocket& socket, std::size_t maxBytes = 512) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        int error = 0;
+        if (auto request = socket.Receive(maxBytes, error)) {
+            return request;
+        }
+        EXPECT_EQ(error, 0) << ErrorText(error);
+        if (error != 0 || std::chrono::steady_clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Sends from a socket as if answering a request from to.
+int SendTo(ListeningSocket& from, Endpoint to, const std::string& data) {
+    Request request;
+    request.peer = to;
+    return from.Reply(request, data);
+}
+
+class DatagramsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(peer_.Open("127.0.0.1", 0), std::nullopt);
+        int error = -1;
+        EXPECT_FALSE(peer_.Receive(64, error));
+        EXPECT_EQ(error, 0) << "nothing waiting is no error";
+    }
+    ListeningSocket server_;
+    ListeningSocket peer_;
+};
+
+TEST(AddressText, DottedQuadAndPort) {
+    EXPECT_EQ(AddressText({Ip(127, 0, 0, 1), 25002}), "127.0.0.1:25002");
+    EXPECT_EQ(AddressText({Ip(255, 254, 10, 0), 0}), "255.254.10.0:0");
+}
+
+TEST_F(DatagramsTest, OpenSaysWhyItCannot) {
+    EXPECT_TRUE(server_.Open("127.0.0.256", 0));
+    ListeningSocket second;
+    ASSERT_EQ(server_.Open("127.0.0.1", 0), std::nullopt);
+    EXPECT_TRUE(second.Open("127.0.0.1", server_.Port())) << "a port in use";
+    EXPECT_FALSE(second.IsOpen());
+}
+
+// Listening on every address, each request tells the address it reached and its reply
+// leaves from there: the only sender the client accepts a reply from.
+TEST_F(DatagramsTest, RepliesFromTheAddressTheRequestReached) {
+    ASSERT_EQ(server_.Open("0.0.0.0", 0), std::nullopt);
+    for (const std::uint32_t asked : {Ip(127, 0, 0, 2), Ip(127, 0, 0, 1), Ip(127, 1, 2, 3)}) {
+        const Endpoint serverAt{asked, static_cast<std::uint16_t>(server_.Port())};
+        ASSERT_EQ(SendTo(peer_, serverAt, "v"), 0);
+        const auto request = Next(server_);
+        ASSERT_TRUE(request) << AddressText(serverAt);
+        EXPECT_EQ(request->data, "v");
+        EXPECT_EQ(request->size, 1u);
+        EXPECT_EQ(AddressText(request->peer), "127.0.0.1:" + std::to_string(peer_.Port()));
+        EXPECT_EQ(request->local, asked);
+
+        ASSERT_EQ(server_.Reply(*request, "1.09"), 0);
+        const auto reply = Next(peer_);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->data, "1.09");
+        if (SendsFromTheAddressGiven()) {
+            EXPECT_EQ(AddressText(reply->peer), AddressText(serverAt));
+        }
+    }
+    if (!SendsFromTheAddressGiven()) {
+        GTEST_SKIP() << "the system here sends from the bound address whatever it is told: "
+                        "where the reply left from is not known";
+    }
+}
+
+TEST_F(DatagramsTest, KeepsTheStartOfALongDatagramAndTellsItsWholeSize) {
+    ASSERT_EQ(server_.Open("127.0.0.1", 0), std::nullopt);
+    const Endpoint serverAt{Ip(127, 0, 0, 1), static_cast<std::uint16_t>(server_.Port())};
+    for (const std::size_t size : {std::size_t{65}, std::size_t{1000}, std::size_t{65000}}) {
+        ASSERT_EQ(SendTo(peer_, serverAt, std::string(size, 'x')), 0);
+        const auto request = Next(server_, 64);
+        ASSERT_TRUE(request) << size;
+        EXPECT_EQ(request->size, size);
+        EXPECT_EQ(request->data, std::string(64, 'x'));
+    }
+}
+
+// A reply the system refuses (to port 0) is that requester's loss: the socket is no
+// worse for it and answers the next one.
+TEST_F(DatagramsTest, AReplyThatCannotBeSentLeavesTheSocketServing) {
+    ASSERT_EQ(server_.Open("127.0.0.1", 0), std::nullopt);
+    const Endpoint serverAt{Ip(127, 0, 0, 1), static_cast<std::uint16_t>(server_.Port())};
+    ASSERT_EQ(SendTo(peer_, serverAt, "v"), 0);
+    auto request = Next(server_);
+    ASSERT_TRUE(request);
+
+    Request unanswerable = *request;
+    unanswerable.peer.port = 0;
+    const int error = server_.Reply(unanswerable, "1.09");
+    EXPECT_NE(error, 0);
+    EXPECT_FALSE(IsSocketFailure(error)) << ErrorText(error);
+
+    ASSERT_EQ(server_.Reply(*request, "1.09"), 0);
+    const auto reply = Next(peer_);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->data, "1.09");
+}
+
+}  // namespace
+}  // namespace norvela::server

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# temper-server.exe end to end under wine: it answers a poll and a version request from
+# a Linux peer on loopback, and Ctrl+C (wine turns SIGINT into it) stops it cleanly with
+# exit code 0. Runs inside the private network namespace of scripts/test-windows.sh,
+# whose wineserver owns the sockets; it refuses to run where other interfaces are seen.
+#
+# Usage: server-under-wine.sh WINE SERVER_EXE SCRATCH_DIR
+set -euo pipefail
+wine=$1 server=$2 scratch=$3
+
+fail() {
+  echo "server-under-wine: $*" >&2
+  [ -f "$scratch/stdout" ] && sed 's/^/  stdout: /' "$scratch/stdout" >&2
+  [ -f "$scratch/stderr" ] && sed 's/^/  stderr: /' "$scratch/stderr" >&2
+  exit 1
+}
+
+others="$(ip -o link show | awk -F': ' '$2 != "lo" {print $2}')"
+[ -z "$others" ] || fail "network interfaces other than lo are visible ($others); not run"
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+"$wine" "$server" --port 0 --fixed -3.46 --latest-version 1.09 --verbose \
+  >"$scratch/stdout" 2>"$scratch/stderr" </dev/null &
+pid=$!
+trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+
+port=""
+for _ in $(seq 200); do
+  port="$(sed -n 's/^temper-server: listening on 127\.0\.0\.1:\([0-9][0-9]*\) .*/\1/p' "$scratch/stdout")"
+  [ -n "$port" ] && break
+  kill -0 $pid 2>/dev/null || fail "temper-server.exe ended before it listened"
+  sleep 0.1
+done
+[ -n "$port" ] || fail "temper-server.exe did not say where it listens"
+
+# One datagram out, one back (dd reads it whole; bash's read would take it byte by
+# byte). The socket is connected: only a reply from 127.0.0.1:port gets in.
+ask() {
+  local reply
+  exec 3<>"/dev/udp/127.0.0.1/$port"
+  printf '%s' "$1" >&3
+  reply="$(timeout 10 dd bs=512 count=1 status=none <&3 || true)"
+  exec 3>&-
+  printf '%s' "$reply"
+}
+
+# A poll of the client Norvela 1.08 (client/core/Exchange.h builds it).
+reply="$(ask 'txVorn_A_1.08k')"
+[[ "$reply" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{4}\ [0-9]{2}:[0-9]{2}\ -3\.5$ ]] ||
+  fail "poll answered \"$reply\""
+reply="$(ask v)"
+[ "$reply" = "1.09" ] || fail "version request answered \"$reply\""
+grep -q 'version "v" -> "1.09"' "$scratch/stderr" || fail "the request is not in the log"
+
+kill -INT $pid
+status=0
+for _ in $(seq 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "Ctrl+C did not stop temper-server.exe"
+wait $pid || status=$?
+[ "$status" -eq 0 ] || fail "exit code $status after Ctrl+C"
+grep -q '^temper-server: stopped' "$scratch/stdout" || fail "no closing line"
+echo "server-under-wine: answered on 127.0.0.1:$port and stopped on Ctrl+C with exit code 0"
