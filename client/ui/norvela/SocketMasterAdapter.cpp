@@ -1,84 +1,21 @@
 #include "client/ui/norvela/SocketMasterAdapter.h"
 
-#include "client/socket/SocketError.h"
-#include "client/socket/modSocketMaster.h"
-#include "client/ui/ResolveIPv4.h"
+#include "client/socket/qt/QtPump.h"
 
 namespace norvela {
 
-namespace {
-
-// Runs a socket call, turning the component's error into the client's.
-template <typename F>
-void Call(F&& f) {
-    try {
-        f();
-    } catch (const SocketError& error) {
-        throw SocketFailure(error.Number(), error.Description());
-    }
-}
-
-}  // namespace
-
-SocketMasterAdapter::SocketMasterAdapter(Resolver resolve) : resolve_(std::move(resolve)) {
-    modSocketMaster::SetEventPump(&pump_);
-    ws_ = std::make_unique<Socket>();
-    ws_->Events.DataArrival = [this](std::int32_t bytesTotal) {
-        if (DataArrival) {
-            DataArrival(bytesTotal);
-        }
-    };
-    ws_->Events.Error = [this](std::int16_t number, std::string& description, std::int32_t,
-                               const std::string&, const std::string&, std::int32_t,
-                               bool& cancelDisplay) {
-        if (Error) {
-            Error(number, description, cancelDisplay);
-        }
-    };
-}
-
-SocketMasterAdapter::~SocketMasterAdapter() {
-    ws_.reset();
-    modSocketMaster::SetEventPump(nullptr);
-}
-
-void SocketMasterAdapter::SetProtocol(SocketProtocol protocol) {
-    Call([&] { ws_->Protocol(protocol == SocketProtocol::Udp ? sckUDPProtocol : sckTCPProtocol); });
-}
-
-void SocketMasterAdapter::Bind() {
-    Call([&] { ws_->Bind(); });
-}
-
-void SocketMasterAdapter::SetRemotePort(int port) {
-    Call([&] { ws_->RemotePort(port); });
-}
-
-void SocketMasterAdapter::SendData(std::string_view bytes) {
-    // One lookup per send, here: the socket is handed the dotted address, so it looks up
-    // nothing itself, and the address recorded for the reply check is the one the
-    // datagram went to even when a name resolves differently from one lookup to the next.
-    const QHostAddress address = resolve_(remoteHost_);
-    if (address.isNull()) {
-        throw SocketFailure(11001, "Authoritative answer: Host not found");
-    }
-    const std::string dotted = address.toString().toStdString();
-    Call([&] {
-        ws_->RemoteHost(dotted);
-        ws_->SendData(Variant(std::string(bytes)));
-    });
-    sentTo_ = dotted;
-}
-
-Datagram SocketMasterAdapter::GetData() {
-    Variant data{std::string()};
-    Call([&] { ws_->GetData(data); });
-    return {data.Kind() == Variant::vbString ? data.AsString() : std::string(), ws_->RemoteHostIP(),
-            ws_->RemotePort()};
-}
-
-void SocketMasterAdapter::CloseSck() {
-    Call([&] { ws_->CloseSck(); });
-}
+// The local address: the same source as the other build, the machine's interfaces with
+// no name lookup.
+SocketMasterAdapter::SocketMasterAdapter(Resolver resolve)
+    : SocketComponentAdapter(
+          std::make_unique<QtPump>(),
+          [resolve = std::move(resolve)](const std::string& host) -> std::optional<std::string> {
+              const QHostAddress address = resolve(host);
+              if (address.isNull()) {
+                  return std::nullopt;
+              }
+              return address.toString().toStdString();
+          },
+          FirstLocalIPv4) {}
 
 }  // namespace norvela

@@ -1,40 +1,18 @@
 #pragma once
-// The client socket of Norvela on Windows: our own socket component (Socket over
-// CSocketMaster), its events arriving as window messages through the message loop.
+// The client socket of Norvela on Windows: our own socket component, its events arriving
+// as window messages through the message loop.
 
-#include <winsock2.h>
+#include "client/win/WinsockSession.h"  // first: winsock2.h before windows.h
 
-#include <memory>
-
-#include "client/core/ClientSocket.h"
-#include "client/socket/Socket.h"
-#include "client/socket/win/MessagePump.h"
+#include "client/socket/adapter/SocketComponentAdapter.h"
 
 namespace norvela {
 
-class SocketMasterAdapter final : public ClientSocket {
+// WinsockSession comes first: Windows Sockets are started before the component and its
+// address look-ups, and cleaned up after the component is gone.
+class SocketMasterAdapter final : private WinsockSession, public SocketComponentAdapter {
 public:
     SocketMasterAdapter();
-    ~SocketMasterAdapter() override;
-    SocketMasterAdapter(const SocketMasterAdapter&) = delete;
-    SocketMasterAdapter& operator=(const SocketMasterAdapter&) = delete;
-
-    void SetProtocol(SocketProtocol protocol) override;
-    void Bind() override;
-    // The same source as the other build: the machine's own address.
-    std::string LocalIP() override;
-    void SetRemoteHost(const std::string& host) override { remoteHost_ = host; }
-    void SetRemotePort(int port) override;
-    void SendData(std::string_view bytes) override;
-    std::string RemoteHostIP() const override { return sentTo_; }
-    Datagram GetData() override;
-    void CloseSck() override;
-
-private:
-    MessagePump pump_;
-    std::unique_ptr<Socket> ws_;
-    std::string remoteHost_;
-    std::string sentTo_;
 };
 
 }  // namespace norvela

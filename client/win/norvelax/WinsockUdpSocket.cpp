@@ -58,8 +58,6 @@ std::string WinsockErrorText(int number) {
 }
 
 WinsockUdpSocket::WinsockUdpSocket() {
-    WSADATA data{};
-    WSAStartup(MAKEWORD(2, 2), &data);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -73,7 +71,6 @@ WinsockUdpSocket::WinsockUdpSocket() {
 WinsockUdpSocket::~WinsockUdpSocket() {
     CloseSck();
     DestroyWindow(window_);
-    WSACleanup();
 }
 
 void WinsockUdpSocket::SetProtocol(SocketProtocol protocol) {

@@ -2,7 +2,7 @@
 // The client socket of NorvelaX: a thin UDP adapter directly over Windows Sockets,
 // with arrivals announced by WSAAsyncSelect to a message-only window of its own.
 
-#include <winsock2.h>
+#include "client/win/WinsockSession.h"  // first: winsock2.h before windows.h
 
 #include <optional>
 
@@ -31,6 +31,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnSocketMessage(LPARAM lParam);
 
+    WinsockSession winsock_;  // first: started before the socket, cleaned up after it
     HWND window_ = nullptr;
     SOCKET socket_ = INVALID_SOCKET;
     std::string remoteHost_;
