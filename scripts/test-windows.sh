@@ -5,7 +5,9 @@
 # Wine programs do not own their sockets: the wineserver creates them in the network
 # namespace where it started. So the wineserver of the build tree's own prefix starts
 # inside the namespace, after any older one of that prefix is stopped, and the run
-# refuses to start when an interface other than lo is visible.
+# refuses to start when an interface other than lo is visible. Never run ctest on the
+# Windows build tree any other way: even `ctest -N` runs the test programs under wine to
+# list their tests, and a wineserver started outside the namespace uses the host network.
 #
 # NORVELA_WINDOWS_PRESET picks the preset (windows by default, or windows-release).
 set -euo pipefail
