@@ -369,10 +369,9 @@ void frmMain::SetTemperFormat() {
 }
 
 void frmMain::ChooseFormat(int index) {
-    state_.TmprFrmt = static_cast<std::int16_t>(index);
+    ChooseTmprFrmt(state_, platform_.store, index);
     FitTemperatureWidth();
     RefreshTemperature();
-    platform_.store.WriteSetting(kSectionSettings, "TmprFrmt", std::to_string(index));
 }
 
 void frmMain::SetViewMode(int view, bool keepPositions) {

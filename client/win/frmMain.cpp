@@ -474,10 +474,9 @@ void frmMain::MenuCommand(UINT command) {
 }
 
 void frmMain::ChooseFormat(int index) {
-    state_.TmprFrmt = static_cast<std::int16_t>(index);
+    ChooseTmprFrmt(state_, platform_.store, index);
     FitTemperatureWidth();
     RefreshTemperature();
-    platform_.store.WriteSetting(kSectionSettings, "TmprFrmt", std::to_string(index));
 }
 
 void frmMain::SetViewMode(int view, bool keepPositions) {

@@ -207,6 +207,11 @@ void SaveTemper2Reg(const ClientState& state, SettingsStore& store) {
     store.WriteSetting(kSectionSettings, "Temper", WriteReal(state.Temper));
 }
 
+void ChooseTmprFrmt(ClientState& state, SettingsStore& store, int index) {
+    state.TmprFrmt = static_cast<std::int16_t>(index);
+    store.WriteSetting(kSectionSettings, "TmprFrmt", WriteInteger(state.TmprFrmt));
+}
+
 void SaveOnShutdown(const ClientState& state, SettingsStore& store, double top, double left) {
     store.WriteSetting(kSectionSettings, "FormView", WriteInteger(state.FormView));
     store.WriteSetting(kSectionSettings, "Visible", WriteInteger(state.Visible));

@@ -34,6 +34,9 @@ void ReadFormTrans(ClientState& state, SettingsStore& store);
 // Date, Time, Temper.
 void SaveTemper2Reg(const ClientState& state, SettingsStore& store);
 
+// The format chosen in the pop-up menu: taken at once and stored as TmprFrmt.
+void ChooseTmprFrmt(ClientState& state, SettingsStore& store, int index);
+
 // FormView, Visible, Top, Left (of the window of the current view), then Date, Time, Temper.
 void SaveOnShutdown(const ClientState& state, SettingsStore& store, double top, double left);
 
