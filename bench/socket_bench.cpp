@@ -20,8 +20,8 @@
 
 #include "BenchPump.h"  // posix/ or win/, as CMake picks
 #include "bench/SocketBenchPeers.h"
-#include "client/socket/CSocketMaster.h"
-#include "client/socket/modSocketMaster.h"
+#include "socket/CSocketMaster.h"
+#include "socket/modSocketMaster.h"
 
 using namespace norvela;
 using namespace norvela::bench;

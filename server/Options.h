@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "client/core/Exchange.h"
-#include "client/core/Version.h"
+#include "common/core/Exchange.h"
+#include "common/core/Version.h"
 
 namespace norvela::server {
 

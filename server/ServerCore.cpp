@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 
 namespace norvela::server {
 namespace {

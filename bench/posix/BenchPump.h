@@ -1,6 +1,6 @@
 #pragma once
 // The pump the socket benchmark runs the component on, on POSIX systems.
-#include "client/socket/PollPump.h"
+#include "socket/PollPump.h"
 
 namespace norvela::bench {
 using BenchPump = PollPump;

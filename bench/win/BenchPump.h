@@ -1,6 +1,6 @@
 #pragma once
 // The pump the socket benchmark runs the component on, on Windows.
-#include "client/socket/win/MessagePump.h"
+#include "socket/win/MessagePump.h"
 
 namespace norvela::bench {
 using BenchPump = MessagePump;

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "client/core/DisplayFormat.h"
-#include "client/core/Exchange.h"
 #include "client/core/ReplyHandler.h"
 #include "client/settings/core/SettingsLoad.h"
+#include "common/core/Exchange.h"
 
 namespace norvela {
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 
 namespace norvela {
 

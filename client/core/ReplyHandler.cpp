@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "client/core/ClientState.h"
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 
 namespace norvela {
 namespace {

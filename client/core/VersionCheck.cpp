@@ -1,7 +1,7 @@
 #include "client/core/VersionCheck.h"
 
-#include "client/core/Exchange.h"
-#include "client/core/Version.h"
+#include "common/core/Exchange.h"
+#include "common/core/Version.h"
 
 namespace norvela {
 

@@ -9,10 +9,8 @@
 #include <QWindowStateChangeEvent>
 
 #include "client/core/DisplayFormat.h"
-#include "client/core/Exchange.h"
 #include "client/core/PollCycle.h"
 #include "client/core/Providers.h"
-#include "client/core/Version.h"
 #include "client/history/ui/HistoryFeature.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
@@ -20,10 +18,12 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/FitText.h"
 #include "client/ui/PlainText.h"
-#include "client/ui/QtColors.h"
 #include "client/ui/WindowPlace.h"
 #include "client/ui/frmWinTemper.h"
+#include "common/core/Exchange.h"
+#include "common/core/Version.h"
 #include "common/ui/LibTool.h"
+#include "common/ui/QtColors.h"
 
 static void InitClientResources() {
     Q_INIT_RESOURCE(norvela);

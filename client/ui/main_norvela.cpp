@@ -1,7 +1,7 @@
 // Norvela: the client on our own socket component.
-#include "client/core/Exchange.h"
 #include "client/ui/ClientApp.h"
 #include "client/ui/norvela/SocketMasterAdapter.h"
+#include "common/core/Exchange.h"
 
 int main(int argc, char** argv) {
     return norvela::RunClient(argc, argv,

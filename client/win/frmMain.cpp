@@ -6,16 +6,16 @@
 #include <algorithm>
 
 #include "client/core/DisplayFormat.h"
-#include "client/core/Exchange.h"
 #include "client/core/Providers.h"
-#include "client/core/Version.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
 #include "client/win/ProgramFolder.h"
-#include "client/win/WinColors.h"
+#include "common/core/Exchange.h"
 #include "common/core/LibToolMath.h"
+#include "common/core/Version.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
+#include "common/win/WinColors.h"
 
 namespace norvela {
 

@@ -4,17 +4,12 @@
 // point (the controls overlap; the topmost one receives the mouse).
 
 #include <array>
-#include <cstdint>
 #include <string_view>
 
-namespace norvela {
+#include "common/core/Color.h"
+#include "common/core/TwipsRect.h"
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+namespace norvela {
 
 inline constexpr int kNoticeClientWidthTwips = 5640;
 inline constexpr int kNoticeClientHeightTwips = 4140;
@@ -26,9 +21,9 @@ inline constexpr TwipsRect kImgTochkaRect{2130, 3270, 375, 375};
 inline constexpr TwipsRect kLblBegStrokaRect{0, 3810, 5655, 345};
 
 // Colours as 0x00BBGGRR.
-inline constexpr std::uint32_t kNoticeBackColor = 0x00FF0000;
-inline constexpr std::uint32_t kLineBackColor = 0x00FFFF00;
-inline constexpr std::uint32_t kLineTextColor = 0x00C00000;
+inline constexpr Color kNoticeBackColor = 0x00FF0000;
+inline constexpr Color kLineBackColor = 0x00FFFF00;
+inline constexpr Color kLineTextColor = 0x00C00000;
 inline constexpr double kLineFontPoints = 9.75;  // bold
 
 inline constexpr std::string_view kImgTextToolTip =

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "common/ui/LibTool.h"
+#include "common/ui/QtColors.h"
 #include "notice/core/NoticeLayout.h"
 
 // The pictures live in a static library; this pulls them into every program using it.
@@ -13,16 +14,6 @@ static void InitArtResources() {
 }
 
 namespace norvela {
-
-namespace {
-
-// A 0x00BBGGRR colour.
-QColor FromBgr(std::uint32_t color) {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
-}
-
-}  // namespace
 
 frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, long long countdown)
     // On top from the start: the activation handler's SetTopMost then changes nothing, so
@@ -60,8 +51,8 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
     lblBegStroka_->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblBegStroka_->setAutoFillBackground(true);
     QPalette linePalette = lblBegStroka_->palette();
-    linePalette.setColor(QPalette::Window, FromBgr(kLineBackColor));
-    linePalette.setColor(QPalette::WindowText, FromBgr(kLineTextColor));
+    linePalette.setColor(QPalette::Window, ToQColor(kLineBackColor));
+    linePalette.setColor(QPalette::WindowText, ToQColor(kLineTextColor));
     lblBegStroka_->setPalette(linePalette);
     QFont lineFont("Sans Serif");
     lineFont.setStyleHint(QFont::SansSerif);
@@ -172,7 +163,7 @@ void frmBrisnel::closeEvent(QCloseEvent* event) {
 
 void frmBrisnel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), FromBgr(kNoticeBackColor));
+    painter.fillRect(rect(), ToQColor(kNoticeBackColor));
     if (!picture_.isNull()) {
         painter.drawPixmap(0, 0, picture_);
     }

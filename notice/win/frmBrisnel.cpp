@@ -7,6 +7,7 @@
 #include "common/core/LibToolMath.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
+#include "common/win/WinColors.h"
 #include "notice/win/BrisnelArt.h"
 
 namespace norvela {
@@ -207,7 +208,7 @@ void frmBrisnel::Paint(HDC dc) const {
     // Layers from the bottom: back colour, the window's picture, the announcement, the
     // digit places, the point, the line.
     const RECT client{0, 0, Px(kNoticeClientWidthTwips), Px(kNoticeClientHeightTwips)};
-    HBRUSH back = CreateSolidBrush(kNoticeBackColor);
+    HBRUSH back = CreateSolidBrush(ToColorRef(kNoticeBackColor));
     FillRect(dc, &client, back);
     DeleteObject(back);
     if (backdrop_ >= 0) {
@@ -230,15 +231,15 @@ void frmBrisnel::Paint(HDC dc) const {
 
     // The line: its back colour inside a single plain border in the text colour.
     RECT line = PixelRect(kLblBegStrokaRect);
-    HBRUSH lineBack = CreateSolidBrush(kLineBackColor);
+    HBRUSH lineBack = CreateSolidBrush(ToColorRef(kLineBackColor));
     FillRect(dc, &line, lineBack);
     DeleteObject(lineBack);
-    HBRUSH border = CreateSolidBrush(kLineTextColor);
+    HBRUSH border = CreateSolidBrush(ToColorRef(kLineTextColor));
     FrameRect(dc, &line, border);
     DeleteObject(border);
     InflateRect(&line, -1, -1);
     HGDIOBJ oldFont = SelectObject(dc, lineFont_);
-    SetTextColor(dc, kLineTextColor);
+    SetTextColor(dc, ToColorRef(kLineTextColor));
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &line,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <cstring>
 
-#include "client/socket/PollPump.h"
 #include "server/Datagrams.h"
+#include "socket/PollPump.h"
 
 namespace norvela::server {
 

@@ -12,9 +12,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "client/socket/win/MessagePump.h"
 #include "server/Datagrams.h"
 #include "server/win/SystemError.h"
+#include "socket/win/MessagePump.h"
 
 namespace norvela::server {
 

@@ -3,12 +3,12 @@
 // run.
 #include <QTest>
 
-#include "client/settings/core/SettingsStore.h"
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
 #include "tests/client/core/ClientCoreFixture.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela::testing {
 namespace {

@@ -7,7 +7,6 @@
 
 #include "client/settings/core/Autorun.h"
 #include "client/settings/core/OptionsHost.h"
-#include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
@@ -15,6 +14,7 @@
 #include "notice/ui/frmBrisnel.h"
 #include "tests/client/core/ClientCoreFixture.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "client/settings/core/SettingsStore.h"
 #include "client/ui/frmMain.h"
 #include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <random>
 
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 #include "tests/e2e/E2eSupport.h"
 
 namespace norvela::e2e {

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <random>
 
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 #include "tests/e2e/E2eSupport.h"
 
 namespace norvela::e2e {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "client/core/DateTime.h"
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 
 namespace norvela::server {
 namespace {

@@ -6,13 +6,10 @@
 #include <cstdint>
 
 #include "client/core/DateTime.h"
-#include "client/settings/core/ColorScheme.h"
 
 namespace norvela {
 
 inline constexpr int kStalePollPeriods = 3;
-// The muted grey of stale tray digits (0x00BBGGRR).
-inline constexpr Color kStaleDigitColor = 0x00909090;
 
 // lastDataReply: when the last data reply came (the start of the client when none came yet).
 bool IsTrayStale(DateTime now, DateTime lastDataReply, std::int32_t pollPeriodSeconds,

@@ -21,7 +21,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "client/ui/QtColors.h"
+#include "common/ui/QtColors.h"
 
 namespace norvela {
 

@@ -1,13 +1,10 @@
 #pragma once
 // The per-user settings store of application "Temper": text values addressed by
-// section and key. The real store is the ini file written through QSettings; tests
-// use MemorySettingsStore.
+// section and key. The real store is the ini file written through QSettings (the
+// registry on Windows); tests use MemorySettingsStore (tests/support).
 
-#include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <vector>
 
 namespace norvela {
 
@@ -28,36 +25,6 @@ public:
     virtual bool DeleteSettingsSection(std::string_view section) = 0;
     // A line for the user when the store cannot be read or written, "" while all is well.
     virtual std::string Problem() const { return {}; }
-};
-
-// In-memory store; also records every write in order, for tests of write order.
-class MemorySettingsStore final : public SettingsStore {
-public:
-    struct Write {
-        std::string section;
-        std::string key;
-        std::string text;
-        bool operator==(const Write&) const = default;
-    };
-
-    std::string ReadSetting(std::string_view section, std::string_view key,
-                            std::string_view defaultText) override;
-    void WriteSetting(std::string_view section, std::string_view key,
-                      std::string_view text) override;
-    bool DeleteSettingsSection(std::string_view section) override;
-    std::string Problem() const override { return problem; }
-
-    std::string problem;  // what Problem() reports
-
-    bool Has(std::string_view section, std::string_view key) const;
-    // Keys of a section in sorted order.
-    std::vector<std::string> Keys(std::string_view section) const;
-    const std::vector<Write>& Writes() const { return writes_; }
-    void ClearWrites() { writes_.clear(); }
-
-private:
-    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> data_;
-    std::vector<Write> writes_;
 };
 
 }  // namespace norvela

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "client/core/Exchange.h"
+#include "common/core/Exchange.h"
 
 namespace norvela {
 namespace {

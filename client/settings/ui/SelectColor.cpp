@@ -3,7 +3,7 @@
 #include <QColorDialog>
 #include <QSettings>
 
-#include "client/ui/QtColors.h"
+#include "common/ui/QtColors.h"
 
 namespace norvela {
 

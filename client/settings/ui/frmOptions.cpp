@@ -14,8 +14,8 @@
 #include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/TextForms.h"
 #include "client/settings/ui/SelectColor.h"
-#include "client/ui/QtColors.h"
 #include "common/ui/LibTool.h"
+#include "common/ui/QtColors.h"
 
 namespace norvela {
 

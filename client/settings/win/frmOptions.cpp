@@ -13,9 +13,9 @@
 #include "client/settings/core/TextForms.h"
 #include "client/settings/win/OptionsResource.h"
 #include "client/settings/win/RunKeyAutorun.h"
-#include "client/win/WinColors.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
+#include "common/win/WinColors.h"
 
 namespace norvela {
 

@@ -7,6 +7,9 @@
 
 namespace norvela {
 
+// The grey of muted digits: data that may be stale (0x00BBGGRR).
+inline constexpr Color kMutedDigitColor = 0x00909090;
+
 struct TrayDigits {
     std::string Text;  // whole degrees without sign, "°" unless bold with two or more digits
     Color Fore = 0;    // digit colour

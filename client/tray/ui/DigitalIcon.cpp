@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <cmath>
 
-#include "client/ui/QtColors.h"
+#include "common/ui/QtColors.h"
 
 namespace norvela {
 

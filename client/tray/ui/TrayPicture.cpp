@@ -1,6 +1,5 @@
 #include "client/tray/ui/TrayPicture.h"
 
-#include "client/history/core/StaleTray.h"
 #include "client/tray/core/TrayDigits.h"
 #include "client/tray/ui/DigitalIcon.h"
 
@@ -13,7 +12,7 @@ QIcon TrayPicture(const ClientState& state, const QIcon& programIcon, bool muted
     }
     TrayDigits digits = MakeTrayDigits(state.Temper + state.TCorrect, style);
     if (muted) {
-        digits.Fore = kStaleDigitColor;
+        digits.Fore = kMutedDigitColor;
     }
     return DigitalTrayIcon(digits, style.Transparent != 0);
 }

@@ -10,7 +10,7 @@ namespace norvela {
 
 // RefreshTrayIcon's picture: digits of Temper + TCorrect in the tray style when the
 // icon kind is 1 (at 16 px and larger sizes), else the program icon. Muted: the digits
-// in the grey of stale data.
+// in kMutedDigitColor (the history feature decides when: stale data).
 QIcon TrayPicture(const ClientState& state, const QIcon& programIcon, bool muted = false);
 
 }  // namespace norvela

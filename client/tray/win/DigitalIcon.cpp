@@ -1,7 +1,7 @@
 #include "client/tray/win/DigitalIcon.h"
 
-#include "client/win/WinColors.h"
 #include "common/win/WideText.h"
+#include "common/win/WinColors.h"
 
 namespace norvela {
 

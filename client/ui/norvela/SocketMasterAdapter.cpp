@@ -1,6 +1,6 @@
 #include "client/ui/norvela/SocketMasterAdapter.h"
 
-#include "client/socket/qt/QtPump.h"
+#include "socket/qt/QtPump.h"
 
 namespace norvela {
 

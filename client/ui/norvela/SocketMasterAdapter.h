@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "client/socket/adapter/SocketComponentAdapter.h"
+#include "client/net/SocketComponentAdapter.h"
 #include "client/ui/ResolveIPv4.h"
 
 namespace norvela {

@@ -1,7 +1,7 @@
 #include "client/win/norvela/SocketMasterAdapter.h"
 
-#include "client/socket/win/MessagePump.h"
 #include "client/win/WinsockAddress.h"
+#include "socket/win/MessagePump.h"
 
 namespace norvela {
 

@@ -4,7 +4,7 @@
 
 #include "client/win/WinsockSession.h"  // first: winsock2.h before windows.h
 
-#include "client/socket/adapter/SocketComponentAdapter.h"
+#include "client/net/SocketComponentAdapter.h"
 
 namespace norvela {
 

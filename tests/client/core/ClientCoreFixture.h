@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "client/core/ClientCore.h"
-#include "client/core/Exchange.h"
-#include "client/core/Version.h"
 #include "client/settings/core/BuiltInSchemes.h"
+#include "common/core/Exchange.h"
+#include "common/core/Version.h"
 #include "tests/support/FakeTime.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela::testing {
 

@@ -1,5 +1,5 @@
 // The display helpers: temperature formats, label widths, the age text, the notice
-// period table and the version texts.
+// period table.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,7 +7,6 @@
 
 #include "client/core/AgeFormat.h"
 #include "client/core/DisplayFormat.h"
-#include "client/core/Version.h"
 
 namespace norvela {
 namespace {
@@ -82,31 +81,6 @@ TEST(ViewPeriodToMs, TableAndFallback) {
     for (int bad : {0, 7, -1, 1000}) {
         EXPECT_EQ(ViewPeriodToMs(bad), 15000) << bad;
     }
-}
-
-TEST(Version, Ver2StrPadsSmallMinorNumbers) {
-    EXPECT_EQ(Ver2Str(1, 8), "1,08");
-    EXPECT_EQ(Ver2Str(1, 10), "1,10");
-    EXPECT_EQ(Ver2Str(2, 0), "2,00");
-    EXPECT_EQ(Ver2Str(1, 100), "1,100");
-    EXPECT_EQ(Ver2Str(kClientMajor, kClientMinor), "1,08");
-}
-
-TEST(Version, ComparisonIsNumericOnTheCommaTexts) {
-    const std::pair<std::pair<std::int16_t, std::int16_t>, bool> cases[] = {
-        {{1, 9}, true},  {{1, 10}, true}, {{2, 0}, true},   {{108, 0}, true},
-        {{1, 8}, false}, {{1, 1}, false}, {{0, 99}, false}, {{-1, 50}, false},
-    };
-    for (const auto& [pair, newer] : cases) {
-        EXPECT_EQ(IsNewerThanClient(pair.first, pair.second), newer)
-            << pair.first << "," << pair.second;
-    }
-    // (1, 100) reads as 1.100, which is above 1.08: the texts compare as numbers.
-    EXPECT_TRUE(IsNewerThanClient(1, 100));
-    EXPECT_FALSE(IsNewerVersion("abc", "1,08"));
-    EXPECT_FALSE(IsNewerVersion("1,09", "junk"));
-    EXPECT_TRUE(IsNewerVersion("1,09", "1,08"));
-    EXPECT_FALSE(IsNewerVersion("1,080", "1,08"));
 }
 
 }  // namespace

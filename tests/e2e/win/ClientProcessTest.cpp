@@ -11,10 +11,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/core/Exchange.h"
-#include "client/core/Version.h"
 #include "client/settings/win/RegistrySettingsStore.h"
 #include "client/win/frmMain.h"
+#include "common/core/Exchange.h"
+#include "common/core/Version.h"
 #include "common/win/WideText.h"
 
 namespace norvela::testing {

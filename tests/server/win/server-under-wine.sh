@@ -45,7 +45,7 @@ ask() {
   printf '%s' "$reply"
 }
 
-# A poll of the client Norvela 1.08 (client/core/Exchange.h builds it).
+# A poll of the client Norvela 1.08 (common/core/Exchange.h builds it).
 reply="$(ask 'txVorn_A_1.08k')"
 [[ "$reply" =~ ^[0-9]{2}\.[0-9]{2}\.[0-9]{4}\ [0-9]{2}:[0-9]{2}\ -3\.5$ ]] ||
   fail "poll answered \"$reply\""

@@ -6,6 +6,7 @@
 #include "client/history/core/StaleTray.h"
 #include "client/history/core/ThresholdAlert.h"
 #include "tests/support/FakeTime.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela::testing {
 namespace {

@@ -16,8 +16,8 @@
 #include "client/tray/ui/DigitalIcon.h"
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
-#include "client/ui/QtColors.h"
 #include "client/ui/frmMain.h"
+#include "common/ui/QtColors.h"
 #include "tests/client/core/ClientCoreFixture.h"
 
 namespace norvela::testing {
@@ -195,7 +195,7 @@ TEST(HistoryTray, StaleDigitsAreGrey) {
     state.Temper = 5;
     const QIcon program;
     TrayDigits grey = MakeTrayDigits(5, state.TrayStyle);
-    grey.Fore = kStaleDigitColor;
+    grey.Fore = kMutedDigitColor;
     const QImage muted = TrayPicture(state, program, true).pixmap(16, 16).toImage();
     EXPECT_EQ(muted, Text2Icon(grey, false).convertToFormat(muted.format()));
     EXPECT_NE(TrayPicture(state, program, false).pixmap(16, 16).toImage(),
@@ -213,8 +213,8 @@ protected:
     }
     frmMain& Load() {
         main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
-                                                           kBuildTagNorvela, true, [] { return true; }, nullptr,
-                                                           nullptr});
+                                                           kBuildTagNorvela, true,
+                                                           [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
     }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/core/ClientState.h"
-#include "client/settings/core/SettingsStore.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -9,7 +9,7 @@
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/SchemeEditor.h"
-#include "client/settings/core/SettingsStore.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "client/core/ClientState.h"
 #include "client/settings/core/BuiltInSchemes.h"
-#include "client/settings/core/SettingsStore.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -7,6 +7,7 @@
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/KeyTable.h"
 #include "client/settings/core/TextForms.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -14,10 +14,10 @@
 #include "client/settings/core/Autorun.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/OptionsHost.h"
-#include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/SelectColor.h"
 #include "client/settings/ui/frmOptions.h"
-#include "client/ui/QtColors.h"
+#include "common/ui/QtColors.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -11,10 +11,10 @@
 #include "client/settings/core/Autorun.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/OptionsHost.h"
-#include "client/settings/core/SettingsStore.h"
 #include "client/settings/core/TextForms.h"
 #include "client/settings/win/OptionsResource.h"
 #include "common/win/WideText.h"
+#include "tests/support/MemorySettingsStore.h"
 
 namespace norvela {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "client/core/ClientState.h"
 #include "client/tray/ui/TrayPicture.h"
-#include "client/ui/QtColors.h"
+#include "common/ui/QtColors.h"
 
 namespace norvela {
 namespace {

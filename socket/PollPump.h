@@ -1,0 +1,67 @@
+#pragma once
+// EventPump over poll(): the caller drives it with RunOnce, RunUntil or Run. Used by
+// the tests and by temper-server.
+//
+// Tasks posted on the pump's own thread wait in the queue and make the next wait
+// return at once; only a task posted from another thread wakes a waiting pump through
+// its self-pipe, so a busy loop pays no extra system calls for its own posts.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "socket/EventPump.h"
+
+namespace norvela {
+
+class PollPump final : public DescriptorPump, public PumpLoop<PollPump> {
+public:
+    PollPump();
+    ~PollPump() override;
+    PollPump(const PollPump&) = delete;
+    PollPump& operator=(const PollPump&) = delete;
+
+    void Watch(int fd, unsigned interest, ReadyHandler onReady) override;
+    void SetInterest(int fd, unsigned interest) override;
+    void Unwatch(int fd) override;
+    void Post(std::function<void()> task) override;  // any thread
+
+    // Waits at most timeoutMs (-1: without limit) for a ready descriptor or a posted
+    // task, then runs what is ready. Returns the number of callbacks and tasks run.
+    int RunOnce(int timeoutMs);
+    // RunUntil, Run and Quit: PumpLoop.
+
+    // Number of times the wait returned because a descriptor or the self-pipe was ready
+    // (time-outs and the pump's own posts do not count): an idle pump does not wake.
+    std::uint64_t WakeUps() const { return wakeUps_; }
+
+private:
+    struct Entry {
+        unsigned interest = 0;
+        std::uint64_t generation = 0;
+        ReadyHandler onReady;
+    };
+    struct PollSet;  // what one wait looks at
+    int RunPosted();
+    int Poll(PollSet& set, int timeoutMs);
+
+    std::unordered_map<int, Entry> watches_;
+    // Reused by the outermost RunOnce so that a busy loop allocates nothing; a RunOnce
+    // nested in a callback gets a set of its own.
+    std::unique_ptr<PollSet> pollSet_;
+    bool polling_ = false;
+    std::uint64_t nextGeneration_ = 1;
+    std::uint64_t wakeUps_ = 0;
+    std::uint64_t waits_ = 0;  // waits begun, nested ones included
+    int wakePipe_[2] = {-1, -1};
+    std::atomic<std::thread::id> runner_;  // the thread that runs the pump
+    std::mutex postedMutex_;
+    std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace norvela

@@ -1,7 +1,0 @@
-#pragma once
-// The pump of the socket tests on Windows.
-#include "client/socket/win/MessagePump.h"
-
-namespace norvela::testing {
-using TestPump = MessagePump;
-}
