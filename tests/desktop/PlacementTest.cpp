@@ -7,7 +7,7 @@
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/FakeClient.h"
 #include "tests/desktop/X11Probe.h"
 
 namespace norvela::testing {
@@ -17,16 +17,8 @@ namespace {
 class ClientRun {
 public:
     explicit ClientRun(MemorySettingsStore& store)
-        : main_(frmMain::Platform{socket_,
-                                  store,
-                                  launcher_,
-                                  clock_,
-                                  timers_,
-                                  kBuildTagNorvela,
-                                  true,
-                                  [] { return true; },
-                                  {},
-                                  {}}) {
+        : main_(frmMain::Platform{fake_.Services(kBuildTagNorvela, true, &store),
+                                  [] { return true; }, {}, {}}) {
         EXPECT_TRUE(main_.Load());
     }
     frmMain& Main() { return main_; }
@@ -48,10 +40,7 @@ public:
     }
 
 private:
-    FakeClock clock_;
-    FakeTimerFactory timers_{clock_};
-    FakeSocket socket_;
-    FakeLauncher launcher_;
+    FakeClientPlatform fake_;
     frmMain main_;
 };
 

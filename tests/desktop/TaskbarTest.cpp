@@ -13,7 +13,7 @@
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/SkipTaskbar.h"
 #include "notice/ui/frmBrisnel.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/FakeClient.h"
 #include "tests/desktop/X11Probe.h"
 
 namespace norvela::testing {
@@ -70,21 +70,8 @@ protected:
 };
 
 TEST_F(TaskbarTest, TemperatureWindowsAfterHidingAndViewSwitches) {
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
-    store.WriteSetting("Settings", "NumIP", "3");
-    frmMain main(frmMain::Platform{socket,
-                                   store,
-                                   launcher,
-                                   clock,
-                                   timers,
-                                   kBuildTagNorvela,
-                                   true,
-                                   [] { return true; },
-                                   {},
+    FakeClientPlatform fake;
+    frmMain main(frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; }, {},
                                    {}});
     ASSERT_TRUE(main.Load());
     EXPECT_TRUE(OutOfTaskbar(&main));

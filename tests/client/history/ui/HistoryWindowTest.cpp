@@ -18,7 +18,7 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/QtColors.h"
 #include "client/ui/frmMain.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -206,15 +206,13 @@ TEST(HistoryTray, StaleDigitsAreGrey) {
 class ClientHistoryTest : public ::testing::Test {
 protected:
     ClientHistoryTest() {
-        store.WriteSetting("Settings", "NumIP", "1");
         for (const char* suffix : {"", "-wal", "-shm"}) {
             QFile::remove(HistoryDatabasePath() + suffix);
         }
     }
     frmMain& Load() {
-        main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
-                                                           kBuildTagNorvela, true, [] { return true; }, nullptr,
-                                                           nullptr});
+        main = std::make_unique<frmMain>(frmMain::Platform{
+            fake.Services(kBuildTagNorvela, true), [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
     }
@@ -229,11 +227,11 @@ protected:
         return rows;
     }
 
-    FakeClock clock;  // 12.12.2026 12:00
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;  // 12.12.2026 12:00
+    FakeClock& clock = fake.clock;
+    FakeTimerFactory& timers = fake.timers;
+    FakeSocket& socket = fake.socket;
+    MemorySettingsStore& store = fake.store;
     std::unique_ptr<frmMain> main;
 };
 
