@@ -45,7 +45,7 @@ frmMain::frmMain(const Platform& platform)
     programIcon_ = QIcon(QStringLiteral(":/norvela/norvela.png"));
     setWindowIcon(programIcon_);
     winTemper_->setWindowIcon(programIcon_);
-    rules_.emplace(platform_.services, *this);
+    rules_.emplace(platform_.services, static_cast<MainWindowView&>(*this));
     tray_ = std::make_unique<TrayIcon>(
         TrayIcon::Actions{[this] { rules_->mnuPopUpShow_Click(); },
                           [this] { rules_->SetTemperFormat(); }},

@@ -22,7 +22,7 @@ enum Tool : UINT { kToolDate = 1, kToolTime, kToolTemper, kToolCredit, kToolIndi
 frmMain::frmMain(const Platform& platform)
     : platform_(platform), instance_(GetModuleHandleW(nullptr)) {
     CreateWindows();
-    rules_.emplace(platform_.services, *this);
+    rules_.emplace(platform_.services, static_cast<MainWindowView&>(*this));
     const UINT dpi = GetDpiForWindow(hwnd_);
     dpi_ = dpi != 0 ? dpi : 96;
     Layout();

@@ -1,6 +1,8 @@
 // The client's windows on a desktop with a window manager: the stored position is the
 // window's own top-left corner and survives hiding, showing and view switches, run after
 // run.
+#include <gtest/gtest.h>
+
 #include <QTest>
 
 #include "client/settings/core/SettingsStore.h"

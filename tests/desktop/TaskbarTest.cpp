@@ -1,5 +1,7 @@
 // No window of the client or of the notice gets a task-bar button: the window manager
 // records _NET_WM_STATE_SKIP_TASKBAR on each of them whenever it is on screen.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>

@@ -1,6 +1,8 @@
 // The Qt face of the main window on the offscreen platform, over the fake platform: what
 // it draws (labels, widths, fonts, colours, menu, tooltips) and how the widgets' events
 // and the windows reach the rules (tests/client/core/MainWindowTest.cpp holds the rules).
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -104,6 +106,7 @@ TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
 // The rule's message reaches the message box; the program ends with status 1.
 TEST_F(ClientWindowsTest, BindFailureShowsItsMessageBox) {
     socket.bindFailure = SocketFailure(10048, "Address in use");
+    store.ClearWrites();
     main = std::make_unique<frmMain>(frmMain::Platform{
         fake.Services(kBuildTagNorvela, true), [] { return true; },
         [this](const QString& title, const QString& text) {

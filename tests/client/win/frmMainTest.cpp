@@ -1,6 +1,8 @@
 // The Win32 face of the main window over the fake platform: window styles, the pop-up
 // menu, what the windows show, and how the windows' messages reach the rules
 // (tests/client/core/MainWindowTest.cpp holds the rules).
+#include <gtest/gtest.h>
+
 #include "client/win/frmMain.h"
 
 #include <commctrl.h>

@@ -1,5 +1,7 @@
 // The history window offscreen (series, gaps, extremes, CSV, faults) and the history as
 // the main window uses it: recording, alerts, the tooltip line and stale tray digits.
+#include <gtest/gtest.h>
+
 #include <QChart>
 #include <QDir>
 #include <QFile>
