@@ -29,8 +29,8 @@ constexpr char kHideCaption[] = "Скрыть";
 }  // namespace
 
 MainWindowColors SchemeColors(const ColorScheme& scheme) {
-    return MainWindowColors{scheme.CSF, scheme.CSNa, scheme.CSDB, scheme.CSDF, scheme.CST,
-                            scheme.CSL};
+    return MainWindowColors{scheme.CSF,  scheme.CSNa, scheme.CSDB,
+                            scheme.CSDF, scheme.CST,  scheme.CSL};
 }
 
 MainWindow::MainWindow(const Services& services, MainWindowView& view)
@@ -162,8 +162,7 @@ void MainWindow::Opros() {
 }
 
 void MainWindow::FitTemperatureWidth() {
-    const int width =
-        Px(TemperatureLabelWidthPx(state_.TmprFrmt) * kDesignTwipsPerPixel);
+    const int width = Px(TemperatureLabelWidthPx(state_.TmprFrmt) * kDesignTwipsPerPixel);
     temperLeft_ = (Px(kTemperFrameWidth) - width) / 2;
     view_.SetTemperatureBox(temperLeft_, width);
 }
@@ -235,7 +234,7 @@ void MainWindow::mnuPopUpShow_Click() {
         state_.Visible = 1;
         SetShowCaption(kHideCaption);
     } else if (window == TemperWindow::Full) {
-        HideFullMinimised();  // what minimising leads to
+        HideFullMinimised();             // what minimising leads to
     } else if (view_.TrayAvailable()) {  // else nothing could show it again
         view_.Hide(window);
         state_.Visible = 0;

@@ -31,8 +31,8 @@ struct ScreenPoint {
 
 // The pop-up menu as it must look.
 struct PopUpMenuLook {
-    std::string ShowCaption;                  // "Скрыть" or "Показать"
-    std::array<bool, 2> ViewChecked{};        // "Полный", "Краткий"
+    std::string ShowCaption;                     // "Скрыть" or "Показать"
+    std::array<bool, 2> ViewChecked{};           // "Полный", "Краткий"
     std::array<std::string, 10> FormatCaptions;  // the temperature in each format
     int CheckedFormat = 0;
     bool operator==(const PopUpMenuLook&) const = default;
@@ -44,7 +44,7 @@ struct MainWindowColors {
     Color FrameCaption = 0;  // the caption of the full view's frame
     Color DateBack = 0;      // the date and time boxes
     Color DateText = 0;
-    Color Temperature = 0;   // temperature texts, their borders, the degree sign
+    Color Temperature = 0;          // temperature texts, their borders, the degree sign
     std::array<Color, 2> Credit{};  // the credit line and its shadow
     bool operator==(const MainWindowColors&) const = default;
 };

@@ -96,9 +96,7 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
         [](const QString& title, const QString& text) {
             QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
         },
-        [&store](frmMain& main) {
-            ShowOptionsDialog(&main, main.State(), store, main.Rules());
-        },
+        [&store](frmMain& main) { ShowOptionsDialog(&main, main.State(), store, main.Rules()); },
     };
     frmMain main(platform);
     QObject::connect(&main, &frmMain::finished, &app, [&store] {

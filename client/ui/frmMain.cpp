@@ -7,13 +7,13 @@
 #include <QMouseEvent>
 #include <QWindowStateChangeEvent>
 
-#include "client/history/ui/HistoryFeature.h"
 #include "client/core/MainWindowDesign.h"
+#include "client/history/ui/HistoryFeature.h"
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
+#include "client/ui/DesignLook.h"
 #include "client/ui/FitText.h"
 #include "client/ui/PlainText.h"
-#include "client/ui/DesignLook.h"
 #include "client/ui/WindowPlace.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
@@ -46,10 +46,9 @@ frmMain::frmMain(const Platform& platform)
     setWindowIcon(programIcon_);
     winTemper_->setWindowIcon(programIcon_);
     rules_.emplace(platform_.services, static_cast<MainWindowView&>(*this));
-    tray_ = std::make_unique<TrayIcon>(
-        TrayIcon::Actions{[this] { rules_->mnuPopUpShow_Click(); },
-                          [this] { rules_->SetTemperFormat(); }},
-        this);
+    tray_ = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { rules_->mnuPopUpShow_Click(); },
+                                                         [this] { rules_->SetTemperFormat(); }},
+                                       this);
 }
 
 frmMain::~frmMain() {
@@ -178,7 +177,7 @@ void frmMain::mnuHistory_Click() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const bool compact = watched == winTemper_->lblTemper || watched == winTemper_.get();
     const TemperWindow window = compact ? TemperWindow::Compact : TemperWindow::Full;
-    const MouseSpot spot = watched == picInd                ? MouseSpot::Indicator
+    const MouseSpot spot = watched == picInd                 ? MouseSpot::Indicator
                            : compact || watched == lblTemper ? MouseSpot::Temperature
                                                              : MouseSpot::Body;
     const auto* mouse = static_cast<QMouseEvent*>(event);

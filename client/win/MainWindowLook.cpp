@@ -2,9 +2,9 @@
 
 #include "client/core/MainWindowDesign.h"
 #include "client/core/PollCycle.h"
+#include "client/win/WinColors.h"
 #include "common/core/LibToolMath.h"
 #include "common/win/WideText.h"
-#include "client/win/WinColors.h"
 
 namespace norvela {
 

@@ -27,9 +27,9 @@ frmMain::frmMain(const Platform& platform)
     dpi_ = dpi != 0 ? dpi : 96;
     Layout();
     AddToolTips();
-    tray_ = std::make_unique<TrayIcon>(
-        owner_, TrayMouse::Actions{[this] { rules_->mnuPopUpShow_Click(); },
-                                   [this] { rules_->SetTemperFormat(); }});
+    tray_ = std::make_unique<TrayIcon>(owner_,
+                                       TrayMouse::Actions{[this] { rules_->mnuPopUpShow_Click(); },
+                                                          [this] { rules_->SetTemperFormat(); }});
     trayPicture_ = std::make_unique<TrayPicture>(programIcon_);
 }
 
@@ -151,8 +151,8 @@ void frmMain::ShowOnTop(TemperWindow window) {
 }
 
 void frmMain::Hide(TemperWindow window) {
-    if (window == TemperWindow::Compact) {
-        SetTopMost(compact_, false);
+    if (window == TemperWindow::Compact && IsWindowVisible(compact_)) {
+        SetTopMost(compact_, false);  // shows it: only while it is on screen
     }
     ShowWindow(Handle(window), SW_HIDE);
 }
@@ -295,8 +295,8 @@ LRESULT frmMain::OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const TemperWindow which = window == compact_ ? TemperWindow::Compact : TemperWindow::Full;
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const MouseSpot spot = which == TemperWindow::Compact ? MouseSpot::Temperature
-                           : PtInRect(&look_.picInd, point) ? MouseSpot::Indicator
+    const MouseSpot spot = which == TemperWindow::Compact           ? MouseSpot::Temperature
+                           : PtInRect(&look_.picInd, point)         ? MouseSpot::Indicator
                            : PtInRect(&look_.lblTemper.Rect, point) ? MouseSpot::Temperature
                                                                     : MouseSpot::Body;
     POINT screen = point;

@@ -9,8 +9,8 @@
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
-#include "tests/support/FakeClient.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -19,8 +19,8 @@ namespace {
 class ClientRun {
 public:
     explicit ClientRun(MemorySettingsStore& store)
-        : main_(frmMain::Platform{fake_.Services(kBuildTagNorvela, true, &store),
-                                  [] { return true; }, {}, {}}) {
+        : main_(frmMain::Platform{
+              fake_.Services(kBuildTagNorvela, true, &store), [] { return true; }, {}, {}}) {
         EXPECT_TRUE(main_.Load());
     }
     frmMain& Main() { return main_; }

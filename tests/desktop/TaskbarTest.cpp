@@ -15,8 +15,8 @@
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/SkipTaskbar.h"
 #include "notice/ui/frmBrisnel.h"
-#include "tests/support/FakeClient.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(TaskbarTest, TemperatureWindowsAfterHidingAndViewSwitches) {
     FakeClientPlatform fake;
-    frmMain main(frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; }, {},
-                                   {}});
+    frmMain main(
+        frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; }, {}, {}});
     ASSERT_TRUE(main.Load());
     EXPECT_TRUE(OutOfTaskbar(&main));
     for (int view : {1, 0, 1}) {

@@ -99,7 +99,9 @@ protected:
     frmMain& Load() {
         main = std::make_unique<frmMain>(
             frmMain::Platform{fake.Services(kBuildTagNorvela, true),
-                              [] { return QSystemTrayIcon::isSystemTrayAvailable(); }, {}, {}});
+                              [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                              {},
+                              {}});
         EXPECT_TRUE(main->Load());
         return *main;
     }

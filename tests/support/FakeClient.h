@@ -124,10 +124,9 @@ struct FakeClientPlatform {
 
     // otherStore: settings that outlive this platform (several runs of the client).
     MainWindow::Services Services(std::string_view buildTag = kBuildTagNorvelaX,
-                                  bool rebindOnError = false,
-                                  SettingsStore* otherStore = nullptr) {
-        return {clock,         timers,          socket, launcher, otherStore ? *otherStore : store,
-                buildTag,      rebindOnError,   "/opt/norvela/"};
+                                  bool rebindOnError = false, SettingsStore* otherStore = nullptr) {
+        return {clock,    timers,        socket,         launcher, otherStore ? *otherStore : store,
+                buildTag, rebindOnError, "/opt/norvela/"};
     }
 
     FakeClock clock;  // 12.12.2026 12:00:00

@@ -20,7 +20,7 @@ public:
 
     std::string caption;
     ScreenPoint places[2];
-    bool visible[2] = {false, false};  // Full, Compact
+    bool visible[2] = {false, false};    // Full, Compact
     std::pair<int, int> temperatureBox;  // left, width
     MainWindowColors colors;
     int transparency = -1;

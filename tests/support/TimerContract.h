@@ -113,7 +113,6 @@ TYPED_TEST_P(TimerContract, ATickMayDisableItsOwnTimer) {
 REGISTER_TYPED_TEST_SUITE_P(TimerContract, ANewTimerIsDisabledWithIntervalZero,
                             FiresAgainAndAgainWhileEnabled,
                             DisabledTimersAndIntervalsOfZeroOrLessNeverFire,
-                            ATickMayDestroyItsOwnTimerAndCreateAnother,
-                            ATickMayDisableItsOwnTimer);
+                            ATickMayDestroyItsOwnTimerAndCreateAnother, ATickMayDisableItsOwnTimer);
 
 }  // namespace norvela::testing

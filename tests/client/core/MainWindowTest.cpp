@@ -31,9 +31,12 @@ protected:
 };
 
 TEST_F(MainWindowTest, StartUpShowsTheStoredMeasurementWhereItWasAndPollsOnce) {
-    for (const auto& [key, value] :
-         {std::pair{"Date", "01.02.2026"}, {"Time", "03:04"}, {"Temper", "-3.5"},
-          {"Left", "1500"}, {"Top", "3000"}, {"FormTrans", "30"}}) {
+    for (const auto& [key, value] : {std::pair{"Date", "01.02.2026"},
+                                     {"Time", "03:04"},
+                                     {"Temper", "-3.5"},
+                                     {"Left", "1500"},
+                                     {"Top", "3000"},
+                                     {"FormTrans", "30"}}) {
         fake.store.WriteSetting("Settings", key, value);
     }
     MainWindow& m = Load();
@@ -108,9 +111,9 @@ TEST_F(MainWindowTest, FirstRunGuessesTheProviderFromTheLocalAddress) {
         bool fails;
         int provider;
     };
-    for (const Case& c : {Case{"192.168.1.7", false, 1}, Case{"10.0.5.1", false, 2},
-                          Case{"10.17.32.5", false, 0}, Case{"127.0.0.1", false, 0},
-                          Case{"", true, 0}}) {
+    for (const Case& c :
+         {Case{"192.168.1.7", false, 1}, Case{"10.0.5.1", false, 2}, Case{"10.17.32.5", false, 0},
+          Case{"127.0.0.1", false, 0}, Case{"", true, 0}}) {
         FirstRun();
         fake.socket.localIP = c.localIP;
         if (c.fails) {
@@ -179,9 +182,9 @@ TEST_F(MainWindowTest, FormatChoiceSizesTheLabelsAtTheScreensDensity) {
         int width;
         const char* text;
     };
-    for (const Case& c : {Case{4, 15, 99, "-19.5 °C"}, Case{2, 15, 83, "-19.5 °"},
-                          Case{9, 15, 85, "-19 °C"}, Case{0, 15, 75, "-19.5"},
-                          Case{0, 10, 112, "-19.5"}, Case{4, 10, 148, "-19.5 °C"}}) {
+    for (const Case& c :
+         {Case{4, 15, 99, "-19.5 °C"}, Case{2, 15, 83, "-19.5 °"}, Case{9, 15, 85, "-19 °C"},
+          Case{0, 15, 75, "-19.5"}, Case{0, 10, 112, "-19.5"}, Case{4, 10, 148, "-19.5 °C"}}) {
         view.twipsPerPixel = c.twipsPerPixel;
         m.ChooseFormat(c.format);
         const int frame = TwipsToPixels(1875, c.twipsPerPixel);
@@ -197,8 +200,8 @@ TEST_F(MainWindowTest, TheMenuShowsTheTemperatureInEachFormatAndOpensAtARightRel
     MainWindow& m = Load();
     m.MouseUp(MouseSpot::Temperature, MouseButton::Right);
     EXPECT_EQ(view.menusOpened, 1);
-    const std::array<std::string, 10> captions{"-19.5", "-19.5°",  "-19.5 °", "-19.5°C", "-19.5 °C",
-                                               "-19",   "-19°",    "-19 °",   "-19°C",   "-19 °C"};
+    const std::array<std::string, 10> captions{"-19.5", "-19.5°", "-19.5 °", "-19.5°C", "-19.5 °C",
+                                               "-19",   "-19°",   "-19 °",   "-19°C",   "-19 °C"};
     EXPECT_EQ(view.menu.FormatCaptions, captions);
     EXPECT_EQ(view.menu.CheckedFormat, 3);
     m.ChooseFormat(7);

@@ -84,13 +84,13 @@ TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
 
 TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
     store.DeleteSettingsSection("Settings");
-    main = std::make_unique<frmMain>(frmMain::Platform{fake.Services(), [] { return true; },
-                                                       nullptr, [](frmMain& m) {
-                                                           QDialog dialog(&m);
-                                                           QTimer::singleShot(
-                                                               0, &m, [&m] { m.EndNow(); });
-                                                           dialog.exec();
-                                                       }});
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{fake.Services(), [] { return true; }, nullptr,
+                          [](frmMain& m) {
+                              QDialog dialog(&m);
+                              QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
+                              dialog.exec();
+                          }});
     QSignalSpy finished(main.get(), &frmMain::finished);
     EXPECT_FALSE(main->Load());
     EXPECT_EQ(main->ExitStatus(), 0);
@@ -107,13 +107,13 @@ TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
 TEST_F(ClientWindowsTest, BindFailureShowsItsMessageBox) {
     socket.bindFailure = SocketFailure(10048, "Address in use");
     store.ClearWrites();
-    main = std::make_unique<frmMain>(frmMain::Platform{
-        fake.Services(kBuildTagNorvela, true), [] { return true; },
-        [this](const QString& title, const QString& text) {
-            messages.emplace_back(title, text);
-            main->EndNow();  // a signal while the message is shown
-        },
-        nullptr});
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; },
+                          [this](const QString& title, const QString& text) {
+                              messages.emplace_back(title, text);
+                              main->EndNow();  // a signal while the message is shown
+                          },
+                          nullptr});
     EXPECT_FALSE(main->Load());
     EXPECT_EQ(main->ExitStatus(), 1);
     ASSERT_EQ(messages.size(), 1u);

@@ -10,8 +10,8 @@
 #include "client/core/DisplayFormat.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
-#include "tests/support/FakeClient.h"
 #include "tests/client/win/WinTestSupport.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {

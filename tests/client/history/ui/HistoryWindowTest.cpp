@@ -213,8 +213,8 @@ protected:
         }
     }
     frmMain& Load() {
-        main = std::make_unique<frmMain>(frmMain::Platform{
-            fake.Services(kBuildTagNorvela, true), [] { return true; }, nullptr, nullptr});
+        main = std::make_unique<frmMain>(frmMain::Platform{fake.Services(kBuildTagNorvela, true),
+                                                           [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
     }
