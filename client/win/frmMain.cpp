@@ -5,6 +5,7 @@
 
 #include "client/core/MainWindowDesign.h"
 #include "client/win/WinColors.h"
+#include "common/core/LibToolMath.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
 
