@@ -96,9 +96,12 @@ TEST_F(TaskbarTest, OptionsDialogAndTheBoxesItOpens) {
     frmOptions dialog(state, store, host, autorun, "Norvela");
     dialog.show();
     EXPECT_TRUE(OutOfTaskbar(&dialog));
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<ColorBox>(ctl::picMsgColor)->OnClick(); })) << "colour chooser";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(0))->click(); })) << "input box";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(1))->click(); })) << "message box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<ColorBox>(ctl::picMsgColor)->OnClick(); }))
+        << "colour chooser";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(0))->click(); }))
+        << "input box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(1))->click(); }))
+        << "message box";
     dialog.close();
 }
 

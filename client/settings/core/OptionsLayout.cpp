@@ -1,8 +1,6 @@
 #include "client/settings/core/OptionsLayout.h"
 
 #include <array>
-#include <stdexcept>
-#include <string>
 
 namespace norvela {
 
@@ -15,7 +13,8 @@ using namespace ctl;
 constexpr ControlId D = kDialog;
 
 // Labels size themselves to their text where the face can; the sizes here are for a
-// face that cannot.
+// face that cannot. One control a line or two:
+// clang-format off
 constexpr std::array kTable = std::to_array<OptionsControl>({
     {fram(0), K::Frame, D, {30, 0, 2115, 765}, "Выбор провайдера", ""},
     {cmbProv, K::List, fram(0), {90, 270, 1845, 315}, "", "Выбор провайдера сети", 0, F::Bold,
@@ -129,6 +128,7 @@ constexpr std::array kTable = std::to_array<OptionsControl>({
     {cmdOkCancel(0), K::CommandButton, D, {1770, 8220, 1005, 345}, "Cancel",
      "Не сохранять установки", 0, F::Dialog, kTabStop | kCancel},
 });
+// clang-format on
 
 }  // namespace
 
@@ -136,13 +136,13 @@ std::span<const OptionsControl> OptionsTable() {
     return kTable;
 }
 
-const OptionsControl& OptionsTableEntry(ControlId id) {
+const OptionsControl* OptionsTableEntry(ControlId id) {
     for (const OptionsControl& control : kTable) {
         if (control.Id == id) {
-            return control;
+            return &control;
         }
     }
-    throw std::out_of_range("no options control " + std::to_string(id));
+    return nullptr;
 }
 
 }  // namespace norvela

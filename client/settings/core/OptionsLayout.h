@@ -22,9 +22,15 @@ namespace ctl {
 inline constexpr ControlId kDialog = 0;
 // The never-seen buttons that give Enter and Esc their meaning: the platform's own
 // ids of the default and the cancel button (1 and 2 on Win32).
-constexpr ControlId cmdOkCancel(int i) { return i == 1 ? 1 : 2; }
-constexpr ControlId fram(int i) { return 1000 + i; }  // 0..7
-constexpr ControlId lbl(int i) { return 1010 + i; }   // 0..18
+constexpr ControlId cmdOkCancel(int i) {
+    return i == 1 ? 1 : 2;
+}
+constexpr ControlId fram(int i) {
+    return 1000 + i;
+}  // 0..7
+constexpr ControlId lbl(int i) {
+    return 1010 + i;
+}  // 0..18
 inline constexpr ControlId cmbProv = 1030;
 inline constexpr ControlId chkAutoRun = 1031;
 inline constexpr ControlId chkVer = 1032;
@@ -39,15 +45,25 @@ inline constexpr ControlId scrlMsgPeriod = 1040;
 inline constexpr ControlId picMsgColor = 1041;
 inline constexpr ControlId lblMsgTime = 1042;
 inline constexpr ControlId scrlMsgTOut = 1043;
-constexpr ControlId picTIconColor(int i) { return 1044 + i; }  // 0..3
-constexpr ControlId optIconTray(int i) { return 1048 + i; }    // 0..1
+constexpr ControlId picTIconColor(int i) {
+    return 1044 + i;
+}  // 0..3
+constexpr ControlId optIconTray(int i) {
+    return 1048 + i;
+}  // 0..1
 inline constexpr ControlId chkTransparent = 1050;
 inline constexpr ControlId chkFontBold = 1051;
 inline constexpr ControlId scrlTrans = 1052;
 inline constexpr ControlId cmbColor = 1053;
-constexpr ControlId picCStyle(int k) { return 1060 + k; }     // 0..8
-constexpr ControlId chkEditColor(int i) { return 1070 + i; }  // 0..2
-constexpr ControlId chkOkCancel(int i) { return 1073 + i; }   // 0..1
+constexpr ControlId picCStyle(int k) {
+    return 1060 + k;
+}  // 0..8
+constexpr ControlId chkEditColor(int i) {
+    return 1070 + i;
+}  // 0..2
+constexpr ControlId chkOkCancel(int i) {
+    return 1073 + i;
+}  // 0..1
 }  // namespace ctl
 
 enum class ControlKind {
@@ -95,7 +111,7 @@ inline constexpr int kOptionsHeightTwips = 7740;
 
 // Every control, in creation (and tab) order.
 std::span<const OptionsControl> OptionsTable();
-// The control with this id; throws std::out_of_range for an unknown one.
-const OptionsControl& OptionsTableEntry(ControlId id);
+// The control with this id; nullptr for an id that is none of the dialog's.
+const OptionsControl* OptionsTableEntry(ControlId id);
 
 }  // namespace norvela

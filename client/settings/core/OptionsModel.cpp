@@ -27,9 +27,9 @@ bool IsBar(ControlKind kind) {
 }
 
 // What unticking the box over the age-notice frame greys out.
-constexpr ControlId kAgeNoticeControls[] = {chkIfNotUpdate, fram(6),     lblMsgPeriod,
+constexpr ControlId kAgeNoticeControls[] = {chkIfNotUpdate, fram(6),       lblMsgPeriod,
                                             lblMsgTime,     scrlMsgPeriod, scrlMsgTOut,
-                                            lbl(16),        lbl(17),     lbl(18)};
+                                            lbl(16),        lbl(17),       lbl(18)};
 
 }  // namespace
 
@@ -92,12 +92,12 @@ void OptionsModel::Load() {
 }
 
 void OptionsModel::Change(ControlId id, std::int64_t value) {
-    if (closed_) {
+    const OptionsControl* control = OptionsTableEntry(id);
+    if (closed_ || control == nullptr) {
         return;
     }
-    const OptionsControl& control = OptionsTableEntry(id);
-    if (IsBar(control.Kind)) {
-        const auto [low, high] = std::minmax(control.Range.Top, control.Range.Bottom);
+    if (IsBar(control->Kind)) {
+        const auto [low, high] = std::minmax(control->Range.Top, control->Range.Bottom);
         value = std::clamp<std::int64_t>(value, low, high);
     }
     controls_.at(id).Value = value;
@@ -116,8 +116,9 @@ void OptionsModel::Click(ControlId id) {
         schemes_.Recolour(*k);
     } else if (id == cmdOkCancel(1) || id == cmdOkCancel(0)) {
         Close(id == cmdOkCancel(1));
-    } else if (OptionsTableEntry(id).Kind == ControlKind::ButtonBox) {
-        Change(id, 1);
+    } else if (const OptionsControl* control = OptionsTableEntry(id);
+               control != nullptr && control->Kind == ControlKind::ButtonBox) {
+        Change(id, 1);  // pressed
     }
 }
 
@@ -161,7 +162,7 @@ void OptionsModel::Handle(ControlId id) {
         host_.RefreshTrayIcon();
     } else if (id == cmbColor) {
         schemes_.Select(p);
-    } else if (OptionsTableEntry(id).Kind == ControlKind::ButtonBox && value != 0) {
+    } else if (OptionsTableEntry(id)->Kind == ControlKind::ButtonBox && value != 0) {
         // The box unchecks itself (that second change finds it unchecked), then acts.
         Set(id, 0);
         if (id == chkEditColor(0)) {

@@ -46,7 +46,7 @@ void SchemeEditor::Recolour(int k) {
 
 void SchemeEditor::Add() {
     const std::string name = ask_.InputBox(kSchemeNamePrompt, kAddSchemeTitle,
-                                          "MyScheme" + std::to_string(working_.size() - 1));
+                                           "MyScheme" + std::to_string(working_.size() - 1));
     if (name.empty()) {
         return;
     }

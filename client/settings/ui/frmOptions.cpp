@@ -263,7 +263,7 @@ QWidget* frmOptions::Build(const OptionsControl& c) {
 void frmOptions::ShowValue(ControlId id, std::int64_t value) {
     QWidget* w = Item(id);
     const QSignalBlocker blocker(w);
-    const ControlKind kind = OptionsTableEntry(id).Kind;
+    const ControlKind kind = OptionsTableEntry(id)->Kind;
     if (IsBar(kind)) {
         static_cast<OptionsScrollBar*>(w)->SetPosition(static_cast<int>(value));
     } else if (kind == ControlKind::List) {

@@ -142,9 +142,9 @@ TEST_F(OptionsModelTest, LoadRunsTheHandlersOfTheBoxes) {
     state.TrayStyle.IconKind = 0;
     const TrayIconStyle tray = state.TrayStyle;
     Open();
-    for (const ControlId id : {chkIfNotUpdate, fram(6), lblMsgPeriod, lblMsgTime, scrlMsgPeriod,
-                               scrlMsgTOut, lbl(16), lbl(17), lbl(18), chkTransparent,
-                               chkFontBold}) {
+    for (const ControlId id :
+         {chkIfNotUpdate, fram(6), lblMsgPeriod, lblMsgTime, scrlMsgPeriod, scrlMsgTOut, lbl(16),
+          lbl(17), lbl(18), chkTransparent, chkFontBold}) {
         EXPECT_TRUE(view.disabled.count(id)) << id;
     }
     EXPECT_EQ(view.disabled.size(), 11u);
@@ -168,10 +168,10 @@ TEST_F(OptionsModelTest, CorrectionBarEndsAndOkStoresTheShownNumber) {
         m.Change(scrlT, position);
         return view.texts[lblTCor];
     };
-    EXPECT_EQ(move(-201), "10");   // the top
-    EXPECT_EQ(move(-1), "-10");    // the bottom
-    EXPECT_EQ(move(-300), "10");   // no further than the ends
-    EXPECT_EQ(move(-2), "-9.9");   // the up arrow from the bottom
+    EXPECT_EQ(move(-201), "10");  // the top
+    EXPECT_EQ(move(-1), "-10");   // the bottom
+    EXPECT_EQ(move(-300), "10");  // no further than the ends
+    EXPECT_EQ(move(-2), "-9.9");  // the up arrow from the bottom
     m.Click(chkOkCancel(1));
     EXPECT_EQ(Setting("TCorrect"), "-9.9");
     EXPECT_DOUBLE_EQ(state.TCorrect, -9.9);

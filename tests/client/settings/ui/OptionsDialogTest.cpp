@@ -99,8 +99,8 @@ TEST_F(OptionsDialogTest, EveryControlOfTheTableIsBuiltInItsPlace) {
         ASSERT_NE(w, nullptr) << c.Id;
         QWidget* parent = c.Parent == kDialog ? static_cast<QWidget*>(&d) : d.Item(c.Parent);
         EXPECT_EQ(w->parentWidget(), parent) << c.Id;
-        EXPECT_EQ(w->pos(), QPoint(ScreenTwipsToPixels(c.Place.left),
-                                   ScreenTwipsToPixels(c.Place.top)))
+        EXPECT_EQ(w->pos(),
+                  QPoint(ScreenTwipsToPixels(c.Place.left), ScreenTwipsToPixels(c.Place.top)))
             << c.Id;
         EXPECT_EQ(w->toolTip().toStdString(), c.ToolTip) << c.Id;
     }
@@ -180,8 +180,8 @@ TEST_F(OptionsDialogTest, EveryKindOfControlForwardsToTheModel) {
     EXPECT_FALSE(d.Button(chkOkCancel(1))->isChecked());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     const std::pair<const char*, const char*> expected[] = {
-        {"NumIP", "2"},        {"ARun", "True"},    {"TIShow", "1"},     {"TrayTrans", "0"},
-        {"TICol0", "65280"},   {"TimeColor", "65280"}, {"ViewDiffTime", "0"}, {"FormTrans", "30"}};
+        {"NumIP", "2"},      {"ARun", "True"},       {"TIShow", "1"},       {"TrayTrans", "0"},
+        {"TICol0", "65280"}, {"TimeColor", "65280"}, {"ViewDiffTime", "0"}, {"FormTrans", "30"}};
     for (const auto& [key, text] : expected) {
         EXPECT_EQ(store.ReadSetting("Settings", key, ""), text) << key;
     }
