@@ -411,16 +411,20 @@ void frmOptions::DrawButton(const DRAWITEMSTRUCT& item) {
 }
 
 INT_PTR frmOptions::ControlColors(HDC dc, HWND control) {
-    const OptionsControl* c =
-        control != nullptr ? OptionsTableEntry(GetDlgCtrlID(control)) : nullptr;
-    if (c == nullptr || (c->Kind == ControlKind::CheckBox && c->Caption.empty())) {
+    if (control == nullptr) {
+        return FALSE;
+    }
+    // Controls of no entry (the open list of a drop-down list) take the dialog's colours.
+    const OptionsControl* c = OptionsTableEntry(GetDlgCtrlID(control));
+    const ControlKind kind = c != nullptr ? c->Kind : ControlKind::Label;
+    if (kind == ControlKind::CheckBox && c->Caption.empty()) {
         return FALSE;  // keeps its own colours
     }
     Color back = painted_.CSF;
     Color fore = painted_.CSNa;
-    if (c->Kind == ControlKind::ColorBox) {
+    if (kind == ControlKind::ColorBox) {
         back = fore = static_cast<Color>(model_.Value(c->Id));
-    } else if (c->Kind == ControlKind::ValueBox) {
+    } else if (kind == ControlKind::ValueBox) {
         back = painted_.CSOWB;
         fore = painted_.CSOWF;
     }

@@ -25,6 +25,7 @@
 #include "client/settings/ui/SelectColor.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/QtColors.h"
+#include "common/ui/LibTool.h"
 #include "tests/support/FakeAutorunTarget.h"
 #include "tests/support/FakeOptionsHost.h"
 

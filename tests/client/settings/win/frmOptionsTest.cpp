@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "client/core/ClientState.h"
@@ -240,6 +242,55 @@ TEST_F(frmOptionsTest, EscAndTheBuiltInNoticeReachTheModel) {
     EXPECT_EQ(host.mainSchemes.back().CSN, "Default");
     EXPECT_EQ(host.transparency.back(), 20);
     EXPECT_EQ(host.calls.back(), "RefreshTemperature");
+}
+
+// The window as drawn, saved as a 24-bit BMP.
+void SaveWindow(HWND window, const std::string& path) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info{sizeof info, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const int stride = (width * 3 + 3) & ~3;
+    std::vector<char> pixels(static_cast<std::size_t>(stride * height));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
+    BITMAPFILEHEADER file{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof info};
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof file);
+    out.write(reinterpret_cast<const char*>(&info), sizeof info);
+    out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+}
+
+// With NORVELA_SCREENSHOT_DIR set, the dialog in both built-in schemes as pictures.
+TEST_F(frmOptionsTest, PicturesInBothBuiltIns) {
+    const char* dir = std::getenv("NORVELA_SCREENSHOT_DIR");
+    if (dir == nullptr || *dir == '\0') {
+        GTEST_SKIP() << "NORVELA_SCREENSHOT_DIR not set";
+    }
+    state.TrayStyle.IconKind = 1;
+    state.TimeOut = 60;
+    TestOptions& d = Open();
+    for (const int index : {0, 1}) {
+        Select(cmbColor, index);
+        UpdateWindow(d.Window());
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        SaveWindow(d.Window(), std::string(dir) + (index == 0 ? "\\windows-options-default.bmp"
+                                                              : "\\windows-options-windows.bmp"));
+    }
 }
 
 }  // namespace
