@@ -21,14 +21,6 @@ class OptionsHost;
 class AutorunTarget;
 class DialogTemplate;
 
-// The colour chooser: the full chooser owned by `owner` with `initial` preselected;
-// `initial` when cancelled. The sixteen custom colours live for the whole process.
-Color SelectColor(Color initial, HWND owner);
-
-// The input box of the scheme editor; empty when cancelled or left empty.
-std::string ShowInputBox(HWND owner, std::string_view prompt, std::string_view title,
-                         std::string_view proposed);
-
 // The options dialog's template, from the control table.
 DialogTemplate OptionsTemplate();
 
