@@ -80,6 +80,10 @@ enum class ControlKind {
     CommandButton  // a push button, default (Enter) or cancel (Esc)
 };
 
+inline constexpr bool IsScrollBar(ControlKind kind) {
+    return kind == ControlKind::VScrollBar || kind == ControlKind::HScrollBar;
+}
+
 enum class ControlFont {
     Dialog,  // the dialog's face, "MS Sans Serif" 8.25
     Bold,    // the same, bold: value boxes, lists, button-like boxes

@@ -22,10 +22,6 @@ std::optional<int> IndexIn(ControlId id, ControlId first, int count) {
     return std::nullopt;
 }
 
-bool IsBar(ControlKind kind) {
-    return kind == ControlKind::VScrollBar || kind == ControlKind::HScrollBar;
-}
-
 // What unticking the box over the age-notice frame greys out.
 constexpr ControlId kAgeNoticeControls[] = {chkIfNotUpdate, fram(6),       lblMsgPeriod,
                                             lblMsgTime,     scrlMsgPeriod, scrlMsgTOut,
@@ -96,7 +92,7 @@ void OptionsModel::Change(ControlId id, std::int64_t value) {
     if (closed_ || control == nullptr) {
         return;
     }
-    if (IsBar(control->Kind)) {
+    if (IsScrollBar(control->Kind)) {
         const auto [low, high] = std::minmax(control->Range.Top, control->Range.Bottom);
         value = std::clamp<std::int64_t>(value, low, high);
     }

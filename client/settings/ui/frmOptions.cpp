@@ -35,10 +35,6 @@ void Place(QWidget* w, const TwipsRect& r) {
     w->setGeometry(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
 }
 
-bool IsBar(ControlKind kind) {
-    return kind == ControlKind::VScrollBar || kind == ControlKind::HScrollBar;
-}
-
 // A scheme's colours for the enabled states; a disabled control keeps the background and
 // shows its text halfway to it, greyed out as controls are.
 void SetColors(QWidget* w, Color back, Color fore, QPalette::ColorRole backRole,
@@ -60,7 +56,7 @@ void SetColors(QWidget* w, Color back, Color fore, QPalette::ColorRole backRole,
 }  // namespace
 
 OptionsScrollBar::OptionsScrollBar(Qt::Orientation orientation, BarRange range, QWidget* parent)
-    : QScrollBar(orientation, parent), sign_(range.Top <= range.Bottom ? 1 : -1) {
+    : QScrollBar(orientation, parent), sign_(PlatformSign(range)) {
     setRange(sign_ * range.Top, sign_ * range.Bottom);
     setSingleStep(1);
     setPageStep(range.LargeStep);
@@ -264,7 +260,7 @@ void frmOptions::ShowValue(ControlId id, std::int64_t value) {
     QWidget* w = Item(id);
     const QSignalBlocker blocker(w);
     const ControlKind kind = OptionsTableEntry(id)->Kind;
-    if (IsBar(kind)) {
+    if (IsScrollBar(kind)) {
         static_cast<OptionsScrollBar*>(w)->SetPosition(static_cast<int>(value));
     } else if (kind == ControlKind::List) {
         static_cast<QComboBox*>(w)->setCurrentIndex(static_cast<int>(value));

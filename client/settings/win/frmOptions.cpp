@@ -34,16 +34,6 @@ const OptionsControl& Entry(ControlId id) {
     return *OptionsTableEntry(id);
 }
 
-bool IsBar(ControlKind kind) {
-    return kind == ControlKind::VScrollBar || kind == ControlKind::HScrollBar;
-}
-
-// The up (or left) arrow moves towards Top: Win32 counts the other way round when Top
-// is the larger end.
-int Sign(const BarRange& range) {
-    return range.Top <= range.Bottom ? 1 : -1;
-}
-
 // The dialog's class and style for each kind of control.
 struct WinClass {
     WORD atom;
@@ -230,8 +220,8 @@ void frmOptions::Init() {
                 break;
             case ControlKind::VScrollBar:
             case ControlKind::HScrollBar: {
-                const int a = Sign(c.Range) * c.Range.Top;
-                const int b = Sign(c.Range) * c.Range.Bottom;
+                const int a = PlatformSign(c.Range) * c.Range.Top;
+                const int b = PlatformSign(c.Range) * c.Range.Bottom;
                 SCROLLINFO info{
                     sizeof info, SIF_RANGE | SIF_PAGE, std::min(a, b), std::max(a, b), 0, 0, 0};
                 SetScrollInfo(control, SB_CTL, &info, FALSE);
@@ -280,7 +270,7 @@ void frmOptions::OnCommand(ControlId id, int code) {
 void frmOptions::OnScroll(HWND bar, int request) {
     const ControlId id = GetDlgCtrlID(bar);
     const OptionsControl* control = OptionsTableEntry(id);
-    if (control == nullptr || !IsBar(control->Kind)) {
+    if (control == nullptr || !IsScrollBar(control->Kind)) {
         return;
     }
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
@@ -315,7 +305,7 @@ void frmOptions::OnScroll(HWND bar, int request) {
     pos = std::clamp(pos, info.nMin, info.nMax);
     if (pos != info.nPos) {
         SetScrollPos(bar, SB_CTL, pos, TRUE);
-        model_.Change(id, Sign(control->Range) * pos);
+        model_.Change(id, PlatformSign(control->Range) * pos);
     }
 }
 
@@ -418,7 +408,7 @@ void frmOptions::ShowValue(ControlId id, std::int64_t value) {
             break;
         case ControlKind::VScrollBar:
         case ControlKind::HScrollBar:
-            SetScrollPos(control, SB_CTL, Sign(c.Range) * static_cast<int>(value), TRUE);
+            SetScrollPos(control, SB_CTL, PlatformSign(c.Range) * static_cast<int>(value), TRUE);
             break;
         case ControlKind::List:
             SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
