@@ -22,6 +22,16 @@ std::optional<int> IndexIn(ControlId id, ControlId first, int count) {
     return std::nullopt;
 }
 
+// A bar's position within its ends (a stored value out of range opens at the nearer end).
+std::int64_t Bounded(ControlId id, std::int64_t value) {
+    const OptionsControl* control = OptionsTableEntry(id);
+    if (control == nullptr || !IsScrollBar(control->Kind)) {
+        return value;
+    }
+    const auto [low, high] = std::minmax(control->Range.Top, control->Range.Bottom);
+    return std::clamp<std::int64_t>(value, low, high);
+}
+
 // What unticking the box over the age-notice frame greys out.
 constexpr ControlId kAgeNoticeControls[] = {chkIfNotUpdate, fram(6),       lblMsgPeriod,
                                             lblMsgTime,     scrlMsgPeriod, scrlMsgTOut,
@@ -88,15 +98,10 @@ void OptionsModel::Load() {
 }
 
 void OptionsModel::Change(ControlId id, std::int64_t value) {
-    const OptionsControl* control = OptionsTableEntry(id);
-    if (closed_ || control == nullptr) {
+    if (closed_ || OptionsTableEntry(id) == nullptr) {
         return;
     }
-    if (IsScrollBar(control->Kind)) {
-        const auto [low, high] = std::minmax(control->Range.Top, control->Range.Bottom);
-        value = std::clamp<std::int64_t>(value, low, high);
-    }
-    controls_.at(id).Value = value;
+    controls_.at(id).Value = Bounded(id, value);
     Handle(id);
 }
 
@@ -119,6 +124,7 @@ void OptionsModel::Click(ControlId id) {
 }
 
 void OptionsModel::Set(ControlId id, std::int64_t value) {
+    value = Bounded(id, value);
     controls_.at(id).Value = value;
     view_.ShowValue(id, value);
     Handle(id);

@@ -162,6 +162,19 @@ TEST_F(OptionsModelTest, LoadRunsTheHandlersOfTheBoxes) {
     EXPECT_TRUE(host.transparency.empty());
 }
 
+TEST_F(OptionsModelTest, StoredValuesBeyondABarOpenAtItsNearerEnd) {
+    state.NoticeDurationMs = 10000;
+    state.TCorrect = 50;
+    state.TimeOut = 100000;
+    state.FormTrans = 500;
+    OptionsModel& m = Open();
+    EXPECT_EQ(view.texts[lblMsgTime], "3.0");
+    EXPECT_EQ(view.texts[lblTCor], "10");
+    EXPECT_EQ(view.texts[lblTimeOpros], "30");
+    EXPECT_EQ(m.Value(scrlTrans), 80);
+    EXPECT_EQ(view.values[scrlTrans], 80);
+}
+
 TEST_F(OptionsModelTest, CorrectionBarEndsAndOkStoresTheShownNumber) {
     OptionsModel& m = Open();
     const auto move = [&](int position) {
