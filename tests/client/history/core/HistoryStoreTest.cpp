@@ -3,7 +3,9 @@
 // locked, read-only, full, removed or damaged: the readings are in the file once the
 // fault clears.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -345,6 +347,54 @@ TEST_F(HistoryStoreTest, AReadOnlyOrFullFileKeepsTheReadingsUntilItCanBeWritten)
     ASSERT_EQ(memory.rows.size(), 100u);
     EXPECT_EQ(memory.rows.back().Instant, 1000 + 99 * 60);
     EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false), "");
+}
+
+// A real full disk: a small tmpfs in a mount namespace of a child process (root only).
+TEST_F(HistoryStoreTest, AFullDiskInASmallTmpfsKeepsTheReadingsUntilThereIsRoom) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a tmpfs needs root (the store-level full disk test runs)";
+    }
+    ScopedZone zone("UTC");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0) {
+            ::_exit(77);
+        }
+        auto recorder = Recorder(1000);
+        recorder->Record(1000, 0.0, "a", 1000);
+        recorder->Flush();
+        {
+            // The rest of the disk taken by another file.
+            std::ofstream filler(dir / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size())) {
+            }
+        }
+        for (int i = 1; i <= 300; ++i) {
+            recorder->Record(1000 + 60 * i, i, "a", 1000 + 60 * i);
+        }
+        recorder->Flush();
+        const auto full = recorder->CurrentStatus();
+        if (!full.Problem || full.Problem->Kind != HistoryFault::DiskFull || full.Waiting == 0) {
+            ::_exit(1);
+        }
+        fs::remove(dir / "filler");
+        recorder->Flush();
+        if (recorder->CurrentStatus().Waiting != 0 || recorder->CurrentStatus().Problem) {
+            ::_exit(2);
+        }
+        recorder.reset();
+        ::_exit(AllInFile().size() == 301 ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no mount namespace here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HistoryStoreTest, ADamagedFileIsSetAsideUnderItsOwnNameAndANewOneStarted) {
