@@ -117,11 +117,6 @@ void HistoryRecorder::WaitForStored() const {
     idle_.wait(lock, [this] { return storedLoaded_; });
 }
 
-std::optional<HistoryRecorder::Fault> HistoryRecorder::LastFault() const {
-    std::lock_guard lock(mutex_);
-    return fault_;
-}
-
 HistoryRecorder::Status HistoryRecorder::CurrentStatus() const {
     std::lock_guard lock(mutex_);
     Status status = status_;

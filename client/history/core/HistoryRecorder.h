@@ -77,13 +77,11 @@ public:
         HistoryFault Kind;
         std::string Detail;
     };
-    // What went wrong with the last operation on the history, if it failed.
-    std::optional<Fault> LastFault() const;
     struct Status {
-        std::optional<HistoryRecorder::Fault> Problem;
-        std::size_t Waiting = 0;              // readings not yet written
-        std::size_t Dropped = 0;              // readings dropped because too many waited
-        std::string SetAside;                 // where a damaged file was put
+        std::optional<HistoryRecorder::Fault> Problem;  // the last try failed: why
+        std::size_t Waiting = 0;                        // readings not yet written
+        std::size_t Dropped = 0;                        // readings dropped because too many waited
+        std::string SetAside;                           // where a damaged file was put
         std::optional<LocalSeconds> Refused;  // the wall time refused last, until one is taken
     };
     Status CurrentStatus() const;
