@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-#include "client/settings/core/Autorun.h"
-#include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/frmMain.h"
@@ -16,7 +15,9 @@
 #include "common/ui/SkipTaskbar.h"
 #include "notice/ui/frmBrisnel.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/FakeAutorunTarget.h"
 #include "tests/support/FakeClient.h"
+#include "tests/support/FakeOptionsHost.h"
 
 namespace norvela::testing {
 namespace {
@@ -50,22 +51,6 @@ const QString kSkip = QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR");
     return result;
 }
 
-class OptionsHostStub final : public OptionsHost {
-public:
-    void RefreshTrayIcon() override {}
-    void ApplyTransparency(int) override {}
-    void ApplySchemeToMain(const ColorScheme&) override {}
-    void RefreshTemperature() override {}
-    void CheckNewVer() override {}
-    void CorrectDifTimer() override {}
-};
-
-class AutorunStub final : public AutorunTarget {
-public:
-    bool WriteEntry(const std::string&) override { return true; }
-    bool RemoveEntry() override { return true; }
-};
-
 class TaskbarTest : public ::testing::Test {
 protected:
     TaskbarTest() { KeepWindowsOutOfTaskbar(); }
@@ -95,14 +80,17 @@ TEST_F(TaskbarTest, OptionsDialogAndTheBoxesItOpens) {
     InitBuiltInSchemes(state);
     state.Providers = BuildProviderTable("localhost", "127.0.0.1");
     MemorySettingsStore store;
-    OptionsHostStub host;
-    AutorunStub autorun;
+    FakeOptionsHost host;
+    FakeAutorunTarget autorun;
     frmOptions dialog(state, store, host, autorun, "Norvela");
     dialog.show();
     EXPECT_TRUE(OutOfTaskbar(&dialog));
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.picMsgColor->OnClick(); })) << "colour chooser";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[0]->click(); })) << "input box";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[1]->click(); })) << "message box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<ColorBox>(ctl::picMsgColor)->OnClick(); }))
+        << "colour chooser";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(0))->click(); }))
+        << "input box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(1))->click(); }))
+        << "message box";
     dialog.close();
 }
 
