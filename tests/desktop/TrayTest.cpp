@@ -12,8 +12,7 @@
 #include <cstring>
 
 #include "client/ui/frmMain.h"
-#include "tests/client/core/ClientCoreFixture.h"
-#include "tests/support/MemorySettingsStore.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -96,16 +95,9 @@ private:
 
 class TrayTest : public ::testing::Test {
 protected:
-    TrayTest() { store.WriteSetting("Settings", "NumIP", "3"); }
     frmMain& Load() {
         main = std::make_unique<frmMain>(
-            frmMain::Platform{socket,
-                              store,
-                              launcher,
-                              clock,
-                              timers,
-                              kBuildTagNorvela,
-                              true,
+            frmMain::Platform{fake.Services(kBuildTagNorvela, true),
                               [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                               {},
                               {}});
@@ -113,11 +105,7 @@ protected:
         return *main;
     }
 
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;
     std::unique_ptr<frmMain> main;
     StandInTray tray;
 };

@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-#include "client/core/DateTime.h"
-
 namespace norvela {
 
 inline constexpr int kStalePollPeriods = 3;
 
-// lastDataReply: when the last data reply came (the start of the client when none came yet).
-bool IsTrayStale(DateTime now, DateTime lastDataReply, std::int32_t pollPeriodSeconds,
-                 DateTime measuredAt);
+// secondsSinceReply: since the last data reply (since the start of the client when none came
+// yet); measurementAge: seconds from the measurement's instant to now.
+bool IsTrayStale(std::int64_t secondsSinceReply, std::int32_t pollPeriodSeconds,
+                 std::int64_t measurementAge);
 
 }  // namespace norvela
