@@ -1,7 +1,10 @@
 #include "server/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <set>
 
 #include "server/ServerCore.h"
 
@@ -32,6 +35,17 @@ bool IsDottedIPv4(std::string_view text) {
     return text.empty();
 }
 
+// "host" or "host:port" (port lowestPort..65535); port keeps its value without one.
+bool ParseHostPort(std::string_view text, std::string& host, int& port, int lowestPort = 1) {
+    const std::size_t colon = text.rfind(':');
+    host = std::string(text.substr(0, colon));
+    if (host.empty() || host.find_first_of(" \t/:") != std::string::npos) {
+        return false;
+    }
+    return colon == std::string_view::npos ||
+           ParseInt(text.substr(colon + 1), lowestPort, 65535, port);
+}
+
 ParsedOptions Fail(std::string message) {
     return {std::nullopt, std::move(message) + "\nTry 'temper-server --help'."};
 }
@@ -41,6 +55,9 @@ ParsedOptions Fail(std::string message) {
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options options;
     int sources = 0;
+    bool calibrated = false;
+    bool mqttPortGiven = false;
+    std::string mqttOnly;  // an option of the MQTT source that was given
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -57,9 +74,27 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             }
             return std::nullopt;
         };
-        const bool takesValue = name == "-a" || name == "--address" || name == "-p" ||
-                                name == "--port" || name == "--fixed" || name == "--file" ||
-                                name == "--latest-version";
+        static const std::set<std::string, std::less<>> kTakesValue = {"-a",
+                                                                       "--address",
+                                                                       "-p",
+                                                                       "--port",
+                                                                       "--fixed",
+                                                                       "--file",
+                                                                       "--latest-version",
+                                                                       "--scale",
+                                                                       "--offset",
+                                                                       "--mqtt",
+                                                                       "--topic",
+                                                                       "--json-field",
+                                                                       "--time-field",
+                                                                       "--max-silence",
+                                                                       "--mqtt-user",
+                                                                       "--mqtt-password-file",
+                                                                       "--mqtt-cafile",
+                                                                       "--mqtt-cert",
+                                                                       "--mqtt-key",
+                                                                       "--metrics"};
+        const bool takesValue = kTakesValue.contains(name);
         if (!takesValue && inlineValue) {
             return Fail("option " + name + " takes no value");
         }
@@ -69,6 +104,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             options.version = true;
         } else if (name == "-v" || name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--mqtt-tls") {
+            options.mqtt.tls = true;
         } else if (name == "--simulate") {
             options.source = SourceKind::Simulated;
             ++sources;
@@ -90,7 +127,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 }
             } else if (name == "--fixed") {
                 const auto celsius = ParseCelsius(*text);
-                if (!celsius || !FormatDataReply({LocalTime{}, *celsius})) {
+                if (!celsius || !IsPossibleCelsius(*celsius) ||
+                    !FormatDataReply({LocalTime{}, *celsius})) {
                     return Fail("bad temperature \"" + Printable(*text) +
                                 "\": give a number of degrees Celsius such as -3.5");
                 }
@@ -104,6 +142,50 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 options.source = SourceKind::File;
                 options.file = *text;
                 ++sources;
+            } else if (name == "--scale" || name == "--offset") {
+                const auto number = ParseCelsius(*text);
+                if (!number || !std::isfinite(*number) || (name == "--scale" && *number == 0)) {
+                    return Fail("bad " + name.substr(2) + " \"" + Printable(*text) +
+                                "\": give a decimal number such as 0.5 or -17.8" +
+                                (name == "--scale" ? " (not 0)" : ""));
+                }
+                (name == "--scale" ? options.scale : options.offset) = *number;
+                calibrated = true;
+            } else if (name == "--mqtt") {
+                if (!ParseHostPort(*text, options.mqtt.host, options.mqtt.port)) {
+                    return Fail("bad broker \"" + Printable(*text) +
+                                "\": give HOST or HOST:PORT, such as 127.0.0.1:1883");
+                }
+                mqttPortGiven = text->find(':') != std::string::npos;
+                options.source = SourceKind::Mqtt;
+                ++sources;
+            } else if (name == "--metrics") {
+                if (!ParseHostPort(*text, options.metricsAddress, options.metricsPort, 0) ||
+                    text->find(':') == std::string::npos || !IsDottedIPv4(options.metricsAddress)) {
+                    return Fail("bad metrics address \"" + Printable(*text) +
+                                "\": give a dotted IPv4 address and a port, such as "
+                                "127.0.0.1:9725");
+                }
+            } else if (name == "--max-silence") {
+                if (!ParseInt(*text, 1, 7 * 24 * 3600, options.mqtt.maxSilenceSeconds)) {
+                    return Fail("bad silence \"" + Printable(*text) +
+                                "\": give seconds, 1 to 604800");
+                }
+                mqttOnly = name;
+            } else if (name != "--latest-version") {
+                if (text->empty()) {
+                    return Fail("option " + name + " needs a value");
+                }
+                mqttOnly = name;
+                std::string& target = name == "--topic"                ? options.mqtt.topic
+                                      : name == "--json-field"         ? options.mqtt.jsonField
+                                      : name == "--time-field"         ? options.mqtt.timeField
+                                      : name == "--mqtt-user"          ? options.mqtt.user
+                                      : name == "--mqtt-password-file" ? options.mqtt.passwordFile
+                                      : name == "--mqtt-cafile"        ? options.mqtt.caFile
+                                      : name == "--mqtt-cert"          ? options.mqtt.certFile
+                                                                       : options.mqtt.keyFile;
+                target = *text;
             } else {
                 if (!IsValidVersionText(*text)) {
                     return Fail("bad version \"" + Printable(*text) +
@@ -116,7 +198,29 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (sources > 1) {
-        return Fail("give only one of --simulate, --fixed and --file");
+        return Fail("give only one of --simulate, --fixed, --file and --mqtt");
+    }
+    MqttOptions& mqtt = options.mqtt;
+    if (options.source == SourceKind::Mqtt) {
+        if (mqtt.topic.empty()) {
+            return Fail("--mqtt needs --topic");
+        }
+        if (mqtt.user.empty() != mqtt.passwordFile.empty()) {
+            return Fail("give --mqtt-user and --mqtt-password-file together");
+        }
+        if (mqtt.certFile.empty() != mqtt.keyFile.empty()) {
+            return Fail("give --mqtt-cert and --mqtt-key together");
+        }
+        mqtt.tls = mqtt.tls || !mqtt.caFile.empty() || !mqtt.certFile.empty();
+        if (mqtt.tls && !mqttPortGiven) {
+            mqtt.port = 8883;
+        }
+    } else if (!mqttOnly.empty() || mqtt.tls) {
+        return Fail("option " + (mqttOnly.empty() ? std::string("--mqtt-tls") : mqttOnly) +
+                    " belongs to --mqtt");
+    }
+    if (calibrated && options.source != SourceKind::File && options.source != SourceKind::Mqtt) {
+        return Fail("--scale and --offset apply to --file and --mqtt readings");
     }
     return {options, {}};
 }
