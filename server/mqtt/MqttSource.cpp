@@ -95,14 +95,14 @@ public:
             client_, [](mosquitto*, void* self, const mosquitto_message* message) {
                 static_cast<MqttSource*>(self)->OnMessage(*message);
             });
+        if (const int rc = mosquitto_loop_start(client_)) {
+            return std::string("cannot start the MQTT thread: ") + mosquitto_strerror(rc);
+        }
         // A broker that is not up yet is no reason to stop: the library's loop tries
         // again, as after any lost connection.
         if (const int rc = mosquitto_connect_async(client_, options_.host.c_str(), options_.port,
                                                    kKeepAliveSeconds)) {
             Log("cannot connect yet: " + ErrorOf(rc));
-        }
-        if (const int rc = mosquitto_loop_start(client_)) {
-            return std::string("cannot start the MQTT thread: ") + mosquitto_strerror(rc);
         }
         return std::nullopt;
     }
@@ -153,7 +153,7 @@ private:
 
     void OnDisconnect(int rc) {
         if (rc != 0) {
-            LogLimited("lost", "connection lost (" + ErrorOf(rc) + "); reconnecting");
+            LogLimited("lost", "no connection (" + ErrorOf(rc) + "); trying again");
         }
     }
 
