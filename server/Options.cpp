@@ -241,19 +241,50 @@ Options:
       --fixed CELSIUS      always this temperature, measured now (e.g. -3.5)
       --file PATH          read PATH at every request: a 1-wire w1_slave file
                            ("t=12345" is 12.345 degrees) or a plain number
-                           in its first 4 KiB; the measurement time is the
+                           in its first 4 KiB; kernel sensor files by their
+                           name and folder, in millidegrees: hwmon
+                           temp<N>_input, IIO in_temp*_input (in_temp*_raw:
+                           (raw + offset) x scale with the in_temp*_scale and
+                           in_temp*_offset beside it), 1-wire temperature,
+                           thermal_zone<N>/temp. The measurement time is the
                            file's modification time, or the time of the
                            reading for sysfs, procfs and devices
+      --mqtt HOST[:PORT]   the latest message on an MQTT topic (Linux builds;
+                           port 1883, 8883 with TLS); the broker may come
+                           later or go away: the server reconnects
+      --topic TOPIC        the topic to subscribe to (with --mqtt)
+      --json-field NAME    the payload is JSON and NAME its temperature field;
+                           "a.b" reaches into nested objects (default: the
+                           payload is a plain number)
+      --time-field NAME    the JSON field with the message's own measurement
+                           time, Unix seconds or ISO 8601 (default "time";
+                           without one, the arrival counts)
+      --max-silence SECS   a topic silent for so long gives no reply, so
+                           clients show the age of their last value (900)
+      --mqtt-user NAME     log in as NAME with the password in the first
+      --mqtt-password-file FILE   line of FILE
+      --mqtt-tls           TLS with the system's certificate authorities
+      --mqtt-cafile FILE   TLS with this authority
+      --mqtt-cert FILE, --mqtt-key FILE   a client certificate and its key
+      --scale S, --offset O   --file and --mqtt readings: reading x S + O
+                           (a Fahrenheit sensor: --scale 0.5556 --offset -17.778)
+      --metrics ADDR:PORT  Prometheus metrics at http://ADDR:PORT/metrics
+                           (Linux builds; off by default; give 127.0.0.1
+                           unless a scraper elsewhere needs it)
       --latest-version V   newest client version for "v" (default 1.08)
   -v, --verbose            one log line per request on stderr
   -h, --help               this text
       --version            the program version
 
-A reply that cannot be sent (to a port of 0, say) is dropped and counted; such
-drops are reported on stderr at most once a minute.
+A reading outside -273.15...999.9 degrees Celsius, from any source, is a failed
+reading: no reply. A reply that cannot be sent (to a port of 0, say) is dropped
+and counted. Failed readings and dropped replies are reported on stderr at most
+once a minute. Under systemd (Type=notify) the server says when it is ready and
+pings the watchdog (WatchdogSec=) from its loop.
 
 Exit codes: 0 stopped by SIGINT or SIGTERM, 1 the socket failed while serving,
-2 bad command line, 3 the address and port could not be bound.
+2 bad command line (or a source that cannot start: an unreadable password file),
+3 the address and port (or the metrics address) could not be bound.
 )";
 }
 
