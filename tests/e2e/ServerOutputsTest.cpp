@@ -247,6 +247,61 @@ TEST(MqttSourceLogin, PasswordFromAFileNeverShown) {
     EXPECT_TRUE(missing.Stderr().contains("cannot read the password file"));
 }
 
+// A broker that speaks only TLS, with a certificate authority made here: the server
+// that trusts that authority reads the topic; one that trusts only the system's does
+// not get in.
+TEST(MqttSourceTls, TrustsTheAuthorityGiven) {
+    QTemporaryDir dir;  // readable by the broker, which drops root for its own user
+    QFile::setPermissions(dir.path(),
+                          QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther);
+    const QString ca = dir.filePath("ca.pem"), caKey = dir.filePath("ca.key");
+    const QString cert = dir.filePath("server.pem"), key = dir.filePath("server.key");
+    const QString csr = dir.filePath("server.csr"), ext = dir.filePath("san.ext");
+    QFile extFile(ext);
+    ASSERT_TRUE(extFile.open(QIODevice::WriteOnly));
+    extFile.write("subjectAltName=IP:127.0.0.1\n");
+    extFile.close();
+    QString out;
+    ASSERT_EQ(RunToEnd("openssl",
+                       {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                        "/CN=test authority", "-keyout", caKey, "-out", ca},
+                       &out),
+              0)
+        << out.toStdString();
+    ASSERT_EQ(RunToEnd("openssl",
+                       {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                        key, "-out", csr},
+                       &out),
+              0)
+        << out.toStdString();
+    ASSERT_EQ(RunToEnd("openssl",
+                       {"x509", "-req", "-in", csr, "-CA", ca, "-CAkey", caKey, "-CAcreateserial",
+                        "-days", "2", "-extfile", ext, "-out", cert},
+                       &out),
+              0)
+        << out.toStdString();
+    QFile::setPermissions(key, QFile::permissions(key) | QFile::ReadOther);
+    Broker broker(
+        QString("allow_anonymous true\ncafile %1\ncertfile %2\nkeyfile %3").arg(ca, cert, key));
+    const QStringList source = {"--mqtt", "127.0.0.1:" + QString::number(broker.port), "--topic",
+                                "t"};
+
+    RunningServer server(source + QStringList{"--mqtt-cafile", ca});
+    ASSERT_NE(server.port, 0) << server.program.Stderr().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return server.program.Stderr().contains(": connected"); }, 5s))
+        << server.program.Stderr().toStdString();
+    ASSERT_EQ(broker.Publish("t", "-8.5", {"--cafile", ca}), 0);
+    UdpPeer peer;
+    ASSERT_TRUE(peer.Bind("127.0.0.1", 0));
+    ASSERT_TRUE(AskUntil(server, peer, [](const QByteArray& r) { return EndsWith(r, "-8.5"); }));
+
+    RunningServer untrusting(source + QStringList{"--mqtt-tls"});
+    ASSERT_NE(untrusting.port, 0);
+    ASSERT_TRUE(WaitFor([&] { return untrusting.program.Stderr().contains("TLS error"); }, 5s))
+        << untrusting.program.Stderr().toStdString();
+    EXPECT_FALSE(untrusting.program.Stderr().contains(": connected"));
+}
+
 // One HTTP exchange with the metrics side; the whole response.
 QByteArray Http(quint16 port, const QByteArray& request) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
