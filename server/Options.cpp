@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "server/ServerCore.h"
@@ -46,6 +47,18 @@ bool ParseHostPort(std::string_view text, std::string& host, int& port, int lowe
            ParseInt(text.substr(colon + 1), lowestPort, 65535, port);
 }
 
+// The MQTT source's options that take any text.
+const std::map<std::string, std::string MqttOptions::*, std::less<>> kMqttTextOptions = {
+    {"--topic", &MqttOptions::topic},
+    {"--json-field", &MqttOptions::jsonField},
+    {"--time-field", &MqttOptions::timeField},
+    {"--mqtt-user", &MqttOptions::user},
+    {"--mqtt-password-file", &MqttOptions::passwordFile},
+    {"--mqtt-cafile", &MqttOptions::caFile},
+    {"--mqtt-cert", &MqttOptions::certFile},
+    {"--mqtt-key", &MqttOptions::keyFile},
+};
+
 ParsedOptions Fail(std::string message) {
     return {std::nullopt, std::move(message) + "\nTry 'temper-server --help'."};
 }
@@ -74,27 +87,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             }
             return std::nullopt;
         };
-        static const std::set<std::string, std::less<>> kTakesValue = {"-a",
-                                                                       "--address",
-                                                                       "-p",
-                                                                       "--port",
-                                                                       "--fixed",
-                                                                       "--file",
-                                                                       "--latest-version",
-                                                                       "--scale",
-                                                                       "--offset",
-                                                                       "--mqtt",
-                                                                       "--topic",
-                                                                       "--json-field",
-                                                                       "--time-field",
-                                                                       "--max-silence",
-                                                                       "--mqtt-user",
-                                                                       "--mqtt-password-file",
-                                                                       "--mqtt-cafile",
-                                                                       "--mqtt-cert",
-                                                                       "--mqtt-key",
-                                                                       "--metrics"};
-        const bool takesValue = kTakesValue.contains(name);
+        static const std::set<std::string, std::less<>> kTakesValue = {
+            "-a",      "--address", "-p",     "--port",    "--fixed",       "--file",
+            "--scale", "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version"};
+        const auto mqttText = kMqttTextOptions.find(name);
+        const bool takesValue = kTakesValue.contains(name) || mqttText != kMqttTextOptions.end();
         if (!takesValue && inlineValue) {
             return Fail("option " + name + " takes no value");
         }
@@ -172,20 +169,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                                 "\": give seconds, 1 to 604800");
                 }
                 mqttOnly = name;
-            } else if (name != "--latest-version") {
+            } else if (mqttText != kMqttTextOptions.end()) {
                 if (text->empty()) {
                     return Fail("option " + name + " needs a value");
                 }
                 mqttOnly = name;
-                std::string& target = name == "--topic"                ? options.mqtt.topic
-                                      : name == "--json-field"         ? options.mqtt.jsonField
-                                      : name == "--time-field"         ? options.mqtt.timeField
-                                      : name == "--mqtt-user"          ? options.mqtt.user
-                                      : name == "--mqtt-password-file" ? options.mqtt.passwordFile
-                                      : name == "--mqtt-cafile"        ? options.mqtt.caFile
-                                      : name == "--mqtt-cert"          ? options.mqtt.certFile
-                                                                       : options.mqtt.keyFile;
-                target = *text;
+                options.mqtt.*(mqttText->second) = *text;
             } else {
                 if (!IsValidVersionText(*text)) {
                     return Fail("bad version \"" + Printable(*text) +
