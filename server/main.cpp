@@ -1,6 +1,7 @@
 // temper-server: answers the thermometer client's UDP requests from a fixed value, a
-// sensor file, an MQTT topic or a simulated daily curve. One UDP socket (Datagrams.h) on the event
-// loop of the platform (ServerLoop.h), which also ends it when the system asks.
+// sensor file, an MQTT topic or a simulated daily curve. One UDP socket (Datagrams.h)
+// on the event loop of the platform (ServerLoop.h), which also ends it when the system
+// asks; metrics on a thread of their own (Metrics.h); systemd told (Supervision.h).
 
 #include <ctime>
 #include <iostream>
