@@ -15,7 +15,7 @@ std::unique_ptr<TemperatureSource> MakeMqttSource(const MqttOptions&, Calibratio
 std::unique_ptr<MetricsServer> StartMetricsServer(const std::string&, int,
                                                   std::function<std::string()>,
                                                   std::string& error) {
-    error = "--metrics: this build of temper-server serves no metrics (Linux builds do)";
+    error = "this build of temper-server serves no metrics (Linux builds do)";
     return nullptr;
 }
 
