@@ -218,8 +218,11 @@ Answer Respond(std::string_view datagram, TemperatureSource& source,
 }
 
 bool IsPossibleCelsius(double celsius) {
-    // NaN fails both comparisons.
-    return celsius >= kLowestCelsius && celsius <= kHighestCelsius;
+    // The reply carries one decimal: -273.15 would go out as -273.2. NaN fails every
+    // comparison.
+    const double sent = std::round(celsius * 10.0) / 10.0;
+    return celsius >= kLowestCelsius && celsius <= kHighestCelsius && sent >= kLowestCelsius &&
+           sent <= kHighestCelsius;
 }
 
 std::string NumberText(double value) {

@@ -33,7 +33,8 @@ struct Measurement {
 };
 
 // What a thermometer can report and the client can store: a reading outside
-// kLowestCelsius...kHighestCelsius (or not a number) is a failed reading.
+// kLowestCelsius...kHighestCelsius, or one whose one-decimal reply would be (-273.15
+// goes out as -273.2), or not a number, is a failed reading.
 inline constexpr double kLowestCelsius = -273.15;
 inline constexpr double kHighestCelsius = 999.9;
 bool IsPossibleCelsius(double celsius);

@@ -91,6 +91,13 @@ public:
         mosquitto_disconnect_callback_set(client_, [](mosquitto*, void* self, int rc) {
             static_cast<MqttSource*>(self)->OnDisconnect(rc);
         });
+        // The library's own errors (a TLS handshake refused, say), which end its tries.
+        mosquitto_log_callback_set(
+            client_, [](mosquitto*, void* self, int level, const char* text) {
+                if ((level & MOSQ_LOG_ERR) != 0) {
+                    static_cast<MqttSource*>(self)->LogLimited("library", text);
+                }
+            });
         mosquitto_message_callback_set(
             client_, [](mosquitto*, void* self, const mosquitto_message* message) {
                 static_cast<MqttSource*>(self)->OnMessage(*message);

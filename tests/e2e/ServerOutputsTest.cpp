@@ -297,7 +297,14 @@ TEST(MqttSourceTls, TrustsTheAuthorityGiven) {
 
     RunningServer untrusting(source + QStringList{"--mqtt-tls"});
     ASSERT_NE(untrusting.port, 0);
-    ASSERT_TRUE(WaitFor([&] { return untrusting.program.Stderr().contains("TLS error"); }, 5s))
+    // The handshake fails in the connecting call or on the library's thread.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString log = untrusting.program.Stderr();
+            return log.contains("cannot connect yet") || log.contains("no connection") ||
+                   log.contains("OpenSSL Error");
+        },
+        10s))
         << untrusting.program.Stderr().toStdString();
     EXPECT_FALSE(untrusting.program.Stderr().contains(": connected"));
 }

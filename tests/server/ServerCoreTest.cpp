@@ -214,7 +214,8 @@ TEST(Respond, AnswersPollsAndVersionRequestsOnly) {
 }
 
 // A reading no thermometer gives and the client cannot store is a failed reading,
-// named with its value and its source; the edges of the range go out.
+// named with its value and its source; the edges go out where the one-decimal reply stays
+// within the range.
 TEST(Respond, RefusesImpossibleReadings) {
     ScriptedSource source;
     const std::string poll = BuildRequestText(kBuildTagNorvela, 1, 8);
@@ -230,7 +231,8 @@ TEST(Respond, RefusesImpossibleReadings) {
         {999.95, "999.95"},  // would read back as 1000.0
         {std::numeric_limits<double>::quiet_NaN(), "nan"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
-        {-273.15, nullptr},
+        {-273.15, "-273.15"},  // would go out as -273.2
+        {-273.14, nullptr},
         {999.9, nullptr},
         {45.0, nullptr},
     };
