@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds with a preset (dev by default; NORVELA_PRESET=asan or release).
-# Warnings are errors here, as in CI.
+# Configures and builds with the workflow preset of NORVELA_PRESET (dev by default; ci,
+# ci-asan, release, ...). Warnings are errors in the ci presets (the test command's).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
-cmake --preset "$PRESET" -DNORVELA_WERROR=ON "$@" >/dev/null
-cmake --build --preset "$PRESET" -j "$JOBS"
+CMAKE_BUILD_PARALLEL_LEVEL="$JOBS" cmake --workflow --preset "$PRESET"

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  build-essential cmake pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev libxcb1-dev
   qt6-charts-dev libqt6opengl6-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n locales

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows suite: cross-builds with the windows preset (mingw-w64) and runs its tests
+# The Windows suite: cross-builds with a Windows preset (mingw-w64) and runs its tests
 # under wine inside a private network namespace where only loopback is up.
 #
 # Wine programs do not own their sockets: the wineserver creates them in the network
@@ -9,12 +9,14 @@
 # Windows build tree any other way: even `ctest -N` runs the test programs under wine to
 # list their tests, and a wineserver started outside the namespace uses the host network.
 #
-# NORVELA_WINDOWS_PRESET picks the preset (windows by default, or windows-release).
+# NORVELA_WINDOWS_PRESET picks the preset: ci-windows by default (build/ci-windows,
+# warnings are errors, a developer's build/windows is left as it is), or windows,
+# windows-release.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
 
-WIN_PRESET="${NORVELA_WINDOWS_PRESET:-windows}"
+WIN_PRESET="${NORVELA_WINDOWS_PRESET:-ci-windows}"
 WIN_BUILD="$ROOT/build/$WIN_PRESET"
 
 fail() {
@@ -113,8 +115,7 @@ fi
 
 wine_env
 start=$SECONDS
-cmake --preset "$WIN_PRESET" -DNORVELA_WERROR=ON >/dev/null
-cmake --build --preset "$WIN_PRESET" -j "$JOBS"
+CMAKE_BUILD_PARALLEL_LEVEL="$JOBS" cmake --workflow --preset "$WIN_PRESET"
 echo "test-windows: cross build took $((SECONDS - start)) s"
 
 # A wineserver of this prefix started outside the namespace would own the sockets of

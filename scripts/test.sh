@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test inside a private network
-# namespace where only loopback is up, so no test can reach another machine.
+# Installs what is missing, checks the sources' format, builds, and runs every test
+# inside a private network namespace where only loopback is up, so no test can reach
+# another machine. Builds in build/ci (preset ci, warnings are errors), so a developer's
+# build/dev is left as it is; NORVELA_PRESET=ci-asan picks the sanitizer build.
 set -euo pipefail
+export NORVELA_PRESET="${NORVELA_PRESET:-ci}"
 source "$(dirname "$0")/common.sh"
 cd "$ROOT"
 
 bash scripts/install-deps.sh
+bash scripts/format-check.sh
 bash scripts/build.sh
 
 runtime="$(mktemp -d)"

@@ -19,24 +19,24 @@ struct ClientState {
     std::string RequestText;  // the poll request datagram (bytes)
     ProviderTable Providers;
 
-    std::int16_t NumIP = 0;       // current provider, 0..4
-    std::int32_t TimeOut = 60;    // poll period, seconds
-    std::int16_t Visible = 1;     // 1: the window of the current view is shown
-    std::int16_t FormView = 0;    // 0: full view, 1: compact view
-    double Top = 1000;            // twips; position of the current view's window at start
+    std::int16_t NumIP = 0;     // current provider, 0..4
+    std::int32_t TimeOut = 60;  // poll period, seconds
+    std::int16_t Visible = 1;   // 1: the window of the current view is shown
+    std::int16_t FormView = 0;  // 0: full view, 1: compact view
+    double Top = 1000;          // twips; position of the current view's window at start
     double Left = 1000;
-    double TCorrect = 0;          // added to every shown temperature
-    bool ARun = false;            // start at log-on
-    bool VerChk = true;           // new-version check on
+    double TCorrect = 0;  // added to every shown temperature
+    bool ARun = false;    // start at log-on
+    bool VerChk = true;   // new-version check on
 
-    double Temper = -34.6;        // last received temperature, without TCorrect
+    double Temper = -34.6;                // last received temperature, without TCorrect
     std::string DateText = "07.12.2012";  // date of the last measurement, as received
     std::string TimeText = "09:24";       // time of the last measurement, as received
     DateTime MeasuredAt = kZeroDate;
 
-    std::int16_t TmprFrmt = 0;    // temperature format 0..9
-    bool IfNotUpd = true;         // age notice only for stale data
-    Color TimeColor = 255;        // age notice text colour
+    std::int16_t TmprFrmt = 0;  // temperature format 0..9
+    bool IfNotUpd = true;       // age notice only for stale data
+    Color TimeColor = 255;      // age notice text colour
     std::int32_t NoticeDurationMs = 1500;
     std::int32_t NoticePeriodMs = 15000;
     std::int16_t ViewDiffTime = 1;  // age notice enabled

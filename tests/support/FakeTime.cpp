@@ -68,7 +68,9 @@ void FakeTimerFactory::Advance(std::int64_t ms) {
     clock_.SetElapsedMs(target);
 }
 
-int FakeTimerFactory::LiveCount() const { return static_cast<int>(timers_.size()); }
+int FakeTimerFactory::LiveCount() const {
+    return static_cast<int>(timers_.size());
+}
 
 int FakeTimerFactory::EnabledCount() const {
     return static_cast<int>(

@@ -11,7 +11,8 @@ TEST(FakeTimers, FireInTimeOrderAndSurviveSelfDestruction) {
     FakeTimerFactory timers(clock);
     std::vector<std::string> log;
     std::unique_ptr<Timer> once;
-    auto every = timers.CreateTimer([&] { log.push_back("1s@" + std::to_string(clock.ElapsedMs())); });
+    auto every =
+        timers.CreateTimer([&] { log.push_back("1s@" + std::to_string(clock.ElapsedMs())); });
     every->SetInterval(1000);
     every->SetEnabled(true);
     once = timers.CreateTimer([&] {
