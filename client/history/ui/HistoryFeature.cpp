@@ -2,11 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "client/history/core/SqliteHistoryStore.h"
 #include "client/history/core/StaleTray.h"
-#include "client/history/ui/frmHistory.h"
+#include "client/history/ui/HistoryWindowLoader.h"
 
 namespace norvela {
 
@@ -70,7 +71,7 @@ void HistoryFeature::DataReply(const std::string& fromAddress) {
                 hooks_.notify(QString::fromStdString(*notice), when);
             }
         }
-        if (window_ && window_->isVisible()) {
+        if (window_ && window_->Widget()->isVisible()) {
             window_->Reload();
         }
     }
@@ -131,8 +132,16 @@ void HistoryFeature::ShowWindow() {
             [this] { return Today(); },
             [this] { return ToLocalSeconds(clock_.Now()); },
         };
-        window_ = std::make_unique<frmHistory>(std::move(sources), options_);
-        connect(window_.get(), &frmHistory::optionsChanged, this, &HistoryFeature::ApplyOptions);
+        QString error;
+        window_ = CreateHistoryWindow(
+            HistoryWindowModulePath(),
+            {std::move(sources), options_, [this](const HistoryOptions& o) { ApplyOptions(o); }},
+            error);
+        if (!window_) {
+            QMessageBox::warning(nullptr, QStringLiteral("Norvela"),
+                                 QStringLiteral("Окно истории не открывается: %1").arg(error));
+            return;
+        }
     }
     const auto scheme = static_cast<std::size_t>(state_.DefCScheme);
     if (scheme < state_.Schemes.size()) {
@@ -140,9 +149,10 @@ void HistoryFeature::ShowWindow() {
     }
     window_->SetCorrection(state_.TCorrect);
     window_->Reload();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    QWidget* widget = window_->Widget();
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
 }
 
 void HistoryFeature::ApplyOptions(const HistoryOptions& options) {
