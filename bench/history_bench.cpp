@@ -4,12 +4,14 @@
 // reduced to what the screen shows (lowest and highest reading per pixel column). The
 // 24-hour chart reads its rows from the file; the longer ones take the ten-minute
 // buckets the recorder keeps in memory (read once, on the recorder's own thread, when the
-// client starts). Printed, each the median of several runs after a warm-up, as
-// wall-clock and CPU time (the CPU time is the steadier figure on a busy machine):
+// first chart asks for them; until then the window reads the file). Printed, each the median of
+// several runs after a warm-up, as wall-clock and CPU time (the CPU time is the steadier figure on
+// a busy machine):
 //   file     the rows of the period read from the file and reduced (for comparison)
 //   window   the whole window: reduction, chart, first paint ("first": the first history
 //            window of the process, which also sets up the chart module)
-//   start    the recorder's read of the last year at start-up (not on the UI thread)
+//   start    the recorder's start and its read of the last year, asked for at once
+//            (not on the UI thread)
 // Usage: norvela_history_bench (offscreen by default).
 
 #include <QApplication>
@@ -105,8 +107,15 @@ int main(int argc, char** argv) {
             return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
                                                         1000);
         };
-        const Figures start = Median([&] { HistoryRecorder(openWrite, now).Flush(); });
+        const Figures start = Median([&] {
+            HistoryRecorder fresh(openWrite, now);
+            ChartReducer ask(now - 60, now, 1);
+            fresh.FeedChart(now - 60, now, ask);
+            fresh.Flush();
+        });
         HistoryRecorder recorder(openWrite, now);
+        ChartReducer ask(now - 60, now, 1);
+        recorder.FeedChart(now - 60, now, ask);  // the year's buckets, read on first use
         recorder.Flush();
         HistoryOptions options;
         options.ChartPeriod = period;

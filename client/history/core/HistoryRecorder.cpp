@@ -40,7 +40,10 @@ LocalSeconds BucketOf(LocalSeconds t) {
 }  // namespace
 
 void HistoryRecorder::Keep(const Point& p, LocalSeconds now) {
-    buckets_[BucketOf(p.T)].Add(p);
+    latest_ = std::max(latest_, now);
+    if (summaryReady_) {
+        buckets_[BucketOf(p.T)].Add(p);
+    }
     while (!buckets_.empty() && buckets_.begin()->first < now - kSummarySeconds) {
         buckets_.erase(buckets_.begin());
     }
@@ -60,8 +63,13 @@ void HistoryRecorder::InsertRecent(const Point& p) {
 }
 
 bool HistoryRecorder::FeedChart(LocalSeconds from, LocalSeconds to, ChartReducer& reducer) const {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (!summaryReady_) {
+        if (!summaryWanted_) {
+            summaryWanted_ = true;
+            lock.unlock();
+            wake_.notify_one();
+        }
         return false;
     }
     for (auto it = buckets_.lower_bound(BucketOf(from)); it != buckets_.end() && it->first <= to;
@@ -130,34 +138,50 @@ void HistoryRecorder::Write(const Job& job) {
     }
 }
 
+void HistoryRecorder::LoadSummary(LocalSeconds now) {
+    // This thread is the only writer: the file holds every reading but those still
+    // queued, which join the buckets from the queue.
+    if (!EnsureOpen()) {
+        return;
+    }
+    try {
+        std::map<LocalSeconds, Bucket> buckets;
+        store_->Scan(now - kSummarySeconds, now, false,
+                     [&](LocalSeconds t, double v, std::string_view) {
+                         const LocalSeconds key = BucketOf(t);
+                         auto at = buckets.empty() || std::prev(buckets.end())->first != key
+                                       ? buckets.emplace_hint(buckets.end(), key, Bucket{})
+                                       : std::prev(buckets.end());
+                         at->second.Add({t, v});
+                     });
+        std::lock_guard lock(mutex_);
+        for (const Job& job : queue_) {
+            buckets[BucketOf(job.reading.Measured)].Add({job.reading.Measured, job.reading.Value});
+        }
+        buckets_ = std::move(buckets);
+        summaryReady_ = true;
+    } catch (const HistoryError& error) {
+        Fail(error);
+    } catch (const std::exception& error) {
+        Fail(HistoryError(HistoryFault::Other, error.what()));
+    }
+}
+
 void HistoryRecorder::Run(LocalSeconds now) {
-    // What the history already holds of the last year, in buckets, and of the last day
-    // reading by reading, for today's figures.
+    // What the history already holds of the last day, reading by reading, for today's
+    // figures; the year's buckets wait for a chart (LoadSummary).
     if (EnsureOpen()) {
         try {
-            std::map<LocalSeconds, Bucket> buckets;
             std::vector<Point> recent;
-            store_->Scan(now - kSummarySeconds, now, false,
+            store_->Scan(now - kRecentSeconds, now, false,
                          [&](LocalSeconds t, double v, std::string_view) {
-                             const LocalSeconds key = BucketOf(t);
-                             auto at = buckets.empty() || std::prev(buckets.end())->first != key
-                                           ? buckets.emplace_hint(buckets.end(), key, Bucket{})
-                                           : std::prev(buckets.end());
-                             at->second.Add({t, v});
-                             if (t >= now - kRecentSeconds) {
-                                 recent.push_back({t, v});
-                             }
+                             recent.push_back({t, v});
                          });
             std::lock_guard lock(mutex_);
-            // Readings recorded while the file was read join what was read.
-            for (const auto& [key, bucket] : buckets_) {
-                buckets[key].Merge(bucket);
-            }
-            buckets_ = std::move(buckets);
+            latest_ = std::max(latest_, now);
             for (const Point& p : recent) {
                 InsertRecent(p);
             }
-            summaryReady_ = true;
         } catch (const HistoryError& error) {
             Fail(error);
         } catch (const std::exception& error) {
@@ -168,7 +192,18 @@ void HistoryRecorder::Run(LocalSeconds now) {
     for (;;) {
         busy_ = false;
         idle_.notify_all();
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        wake_.wait(lock, [this] {
+            return stop_ || !queue_.empty() || (summaryWanted_ && !summaryReady_);
+        });
+        if (summaryWanted_ && !summaryReady_ && !stop_) {
+            busy_ = true;
+            summaryWanted_ = false;  // asked again by the next chart if this read fails
+            const LocalSeconds latest = latest_;
+            lock.unlock();
+            LoadSummary(latest);
+            lock.lock();
+            continue;
+        }
         if (queue_.empty()) {
             break;  // stopping, everything written
         }

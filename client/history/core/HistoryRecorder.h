@@ -2,9 +2,10 @@
 // Records the client's measurements into the history on a thread of its own, so a
 // history file that is slow, locked, read-only, damaged or on a full disk never holds
 // up the poll cycle: the user-interface thread only queues the reading. The recorder
-// also keeps the readings of the last day and a bit in memory for today's figures, and
-// the last year in ten-minute buckets, so a long chart needs no pass over half a million
-// rows; it removes readings older than the retention at most once a day.
+// also keeps the readings of the last day and a bit in memory for today's figures, and,
+// once a chart has asked for them, the last year in ten-minute buckets, so a long chart
+// needs no pass over half a million rows; it removes readings older than the retention
+// at most once a day.
 
 #include <condition_variable>
 #include <deque>
@@ -46,8 +47,10 @@ public:
     bool Record(const Reading& reading, LocalSeconds now);
     // The readings of the last kRecentSeconds known so far, in time order.
     std::vector<Point> Recent() const;
-    // Feeds the buckets of [from, to] to the reducer; false while the history is still
-    // being read at start (or could not be read).
+    // Feeds the buckets of [from, to] to the reducer; false while they are not at hand.
+    // The last year is read into buckets only once a chart wants it (the first call asks
+    // the recorder's thread for it), so a client whose history window stays closed
+    // never holds it; until then the caller reads the file.
     bool FeedChart(LocalSeconds from, LocalSeconds to, ChartReducer& reducer) const;
     // What went wrong with the last operation on the history, if it failed.
     struct Fault {
@@ -64,6 +67,7 @@ private:
         LocalSeconds now;
     };
     void Run(LocalSeconds now);
+    void LoadSummary(LocalSeconds now);  // recorder thread, mutex not held
     bool EnsureOpen();
     void Write(const Job& job);
     void Fail(const HistoryError& error);
@@ -77,13 +81,16 @@ private:
     std::optional<LocalSeconds> lastQueued_;  // user-interface thread only
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    mutable std::condition_variable wake_;  // also asked by FeedChart
+    std::condition_variable idle_;
     std::deque<Job> queue_;
     bool busy_ = false;
     bool stop_ = false;
     std::deque<Point> recent_;
-    std::map<LocalSeconds, Bucket> buckets_;  // by bucket start
+    std::map<LocalSeconds, Bucket> buckets_;  // by bucket start, once summaryReady_
     bool summaryReady_ = false;
+    mutable bool summaryWanted_ = false;
+    LocalSeconds latest_ = 0;  // the newest "now" seen, for the summary's year
     std::optional<Fault> fault_;
     std::thread thread_;
 };

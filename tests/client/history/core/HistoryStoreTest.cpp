@@ -208,6 +208,41 @@ private:
     std::vector<Reading> rows_;
 };
 
+// The year's buckets are read only once a chart asks for them; a reading recorded
+// meanwhile, in the file or still queued, is counted once.
+TEST(HistoryRecorder, ReadsTheYearsBucketsOnlyWhenAChartAsks) {
+    std::vector<LocalSeconds> removals;
+    const LocalSeconds start = 500 * kSecondsPerDay;
+    const LocalSeconds monthAgo = start - 30 * kSecondsPerDay;
+    HistoryRecorder recorder(
+        [&removals, monthAgo, start] {
+            return std::make_unique<CountingStore>(
+                removals,
+                std::vector<Reading>{
+                    {monthAgo, 2.0, ""}, {monthAgo + 60, -4.0, ""}, {start - 3600, 1.0, ""}});
+        },
+        start);
+    recorder.Flush();
+    const auto chart = [&recorder, monthAgo, start](std::optional<ChartData>& data) {
+        ChartReducer reducer(monthAgo - 600, start + 600, 100);
+        const bool fed = recorder.FeedChart(monthAgo - 600, start + 600, reducer);
+        data = reducer.Finish();
+        return fed;
+    };
+    std::optional<ChartData> data;
+    EXPECT_TRUE(recorder.Record({start + 60, 6.0, "a"}, start + 60));
+    EXPECT_FALSE(chart(data));  // not read yet: the caller reads the file
+    recorder.Flush();
+    ASSERT_TRUE(chart(data));
+    EXPECT_EQ(data->Count, 4u);
+    EXPECT_EQ(data->Min, (Point{monthAgo + 60, -4.0}));
+    EXPECT_EQ(data->Max, (Point{start + 60, 6.0}));
+    // Later readings join the buckets at once.
+    EXPECT_TRUE(recorder.Record({start + 120, 7.0, "a"}, start + 120));
+    ASSERT_TRUE(chart(data));
+    EXPECT_EQ(data->Count, 5u);
+}
+
 TEST(HistoryRecorder, RecordsNewMeasurementsAndPrunesAtMostOnceADay) {
     std::vector<LocalSeconds> removals;
     const LocalSeconds day = kSecondsPerDay;

@@ -49,7 +49,9 @@ protected:
                                                             50);
             },
             kNow);
-        recorder->Flush();  // the buckets are read
+        ChartReducer ask(kNow - 60, kNow, 1);
+        recorder->FeedChart(kNow - 60, kNow, ask);  // asks for the buckets
+        recorder->Flush();                          // and they are read
         frmHistory::Sources sources{
             [this]() -> std::unique_ptr<HistoryStore> {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
