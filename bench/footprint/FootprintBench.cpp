@@ -5,6 +5,9 @@
 // itself: temper-server's answering rules (a fixed -3.5 °C, measured now) on 127.0.0.1,
 // so the clients run as they do against the real one.
 //
+// On a busy machine the wall-clock time follows the scheduler; the CPU time the program
+// spent until its first datagram is printed beside it and is the steadier figure.
+//
 // Run it through bench/footprint.sh, which gives it a private network namespace and a
 // virtual X server with a window manager (tray). Usage:
 //   norvela_footprint_bench [RUNS]      (default 6; the figures are the medians)
@@ -47,6 +50,7 @@ struct Program {
     std::string name;
     fs::path path;
     std::vector<double> startMs;
+    std::vector<double> startCpuMs;
     std::vector<double> rssMb;
     std::optional<double> wakeUpsPerMinute;
 };
@@ -128,6 +132,22 @@ long StatusField(const fs::path& status, const std::string& name) {
     return 0;
 }
 
+// CPU time of every thread of the process so far, in milliseconds (the scheduler's own
+// count, to the nanosecond).
+double CpuMs(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) {
+            total += ns / 1e6;
+        }
+    }
+    return total;
+}
+
 // Context switches into every thread of the process so far: its wake-ups.
 long WakeUps(pid_t pid) {
     long total = 0;
@@ -205,9 +225,13 @@ int main(int argc, char** argv) {
     const bool idle = std::getenv("NORVELA_FOOTPRINT_IDLE") == nullptr ||
                       std::string(std::getenv("NORVELA_FOOTPRINT_IDLE")) != "0";
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
-    std::vector<Program> programs = {{"minimal Qt tray", bin / "norvela_minimal_tray", {}, {}, {}},
-                                     {"Norvela", bin / "Norvela", {}, {}, {}},
-                                     {"NorvelaX", bin / "NorvelaX", {}, {}, {}}};
+    std::vector<Program> programs(3);
+    programs[0].name = "minimal Qt tray";
+    programs[0].path = bin / "norvela_minimal_tray";
+    programs[1].name = "Norvela";
+    programs[1].path = bin / "Norvela";
+    programs[2].name = "NorvelaX";
+    programs[2].path = bin / "NorvelaX";
     char pattern[] = "/tmp/norvela-footprint-XXXXXX";
     const fs::path root = ::mkdtemp(pattern);
     // A year of the simulated curve, as a client that has run a year has it.
@@ -232,6 +256,7 @@ int main(int argc, char** argv) {
                 Stop(pid, server);
                 return 1;
             }
+            program.startCpuMs.push_back(CpuMs(pid));
             program.startMs.push_back(
                 std::chrono::duration<double, std::milli>(*first - start).count());
             server.Serve(Clock::now() + kSettle);
@@ -254,14 +279,19 @@ int main(int argc, char** argv) {
         "Footprint, median of %d runs each (programs in turn), against the minimal Qt "
         "tray program:\n",
         runs);
-    std::printf("%-16s %14s %7s %12s %7s\n", "program", "start->datagram", "ratio", "resident",
-                "ratio");
+    const double baseCpu = Median(programs[0].startCpuMs);
+    std::printf("%-16s %15s %6s %13s %6s %11s %6s\n", "program", "start->datagram", "ratio",
+                "CPU till then", "ratio", "resident", "ratio");
     for (const Program& p : programs) {
         const double ms = Median(p.startMs);
+        const double cpu = Median(p.startCpuMs);
         const double mb = Median(p.rssMb);
-        std::printf("%-16s %12.0f ms %7.2f %9.1f MB %7.2f\n", p.name.c_str(), ms, ms / baseStart,
-                    mb, mb / baseRss);
+        std::printf("%-16s %12.0f ms %6.2f %10.0f ms %6.2f %8.1f MB %6.2f\n", p.name.c_str(), ms,
+                    ms / baseStart, cpu, cpu / baseCpu, mb, mb / baseRss);
     }
+    std::printf(
+        "(start->datagram: wall-clock time from the start to the first datagram at the "
+        "server; CPU till then: the program's CPU time, all threads, when it came)\n");
     if (idle) {
         std::printf("Idle wake-ups (all threads, %lld s after start+%lld s, per minute):",
                     static_cast<long long>(kIdle.count()), static_cast<long long>(kSettle.count()));
