@@ -4,14 +4,12 @@
 // reduced to what the screen shows (lowest and highest reading per pixel column). The
 // 24-hour chart reads its rows from the file; the longer ones take the ten-minute
 // buckets the recorder keeps in memory (read once, on the recorder's own thread, when the
-// first chart asks for them; until then the window reads the file). Printed, each the median of
-// several runs after a warm-up, as wall-clock and CPU time (the CPU time is the steadier figure on
-// a busy machine):
+// client starts). Printed, each the median of several runs after a warm-up, as
+// wall-clock and CPU time (the CPU time is the steadier figure on a busy machine):
 //   file     the rows of the period read from the file and reduced (for comparison)
 //   window   the whole window: reduction, chart, first paint ("first": the first history
 //            window of the process, which also sets up the chart module)
-//   start    the recorder's start and its read of the last year, asked for at once
-//            (not on the UI thread)
+//   start    the recorder's read of the last year at start-up (not on the UI thread)
 // Usage: norvela_history_bench (offscreen by default).
 
 #include <QApplication>
@@ -77,7 +75,7 @@ int main(int argc, char** argv) {
     mainWindow.show();
     mainWindow.grab();
     QTemporaryDir dir;
-    const LocalSeconds now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
+    const UtcSeconds now = UtcOf(ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0)));
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
                 "start (ms)");
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "", "", "wall    cpu", "wall    cpu  first",
@@ -87,35 +85,28 @@ int main(int argc, char** argv) {
             (dir.path() + QStringLiteral("/history-%1.sqlite").arg(days)).toStdString();
         {
             std::vector<Reading> readings;
-            for (LocalSeconds t = now - days * kSecondsPerDay + 60; t <= now; t += 60) {
+            for (UtcSeconds t = now - days * kSecondsPerDay + 60; t <= now; t += 60) {
                 const double hours = static_cast<double>(t % kSecondsPerDay) / 3600.0;
-                readings.push_back(
-                    {t, std::round(50 * std::sin(hours / 24 * 6.283)) / 10, "127.0.0.1"});
+                readings.push_back({t, LocalOf(t), t,
+                                    std::round(50 * std::sin(hours / 24 * 6.283)) / 10,
+                                    "127.0.0.1"});
             }
-            SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 1000).InsertBatch(readings);
+            SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 1000).InsertAll(readings);
         }
         std::size_t rows = 0;
         const Figures file = Median([&] {
             SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Read, 100);
             ChartReducer reducer(now - days * kSecondsPerDay + 1, now, kColumns);
-            store.Scan(
-                now - days * kSecondsPerDay + 1, now, false,
-                [&reducer](LocalSeconds t, double v, std::string_view) { reducer.Add(t, v); });
+            store.Scan(now - days * kSecondsPerDay + 1, now, false,
+                       [&reducer](const StoredReading& r) { reducer.Add(r.Instant, r.Value); });
             rows = reducer.Finish().Count;
         });
-        const auto openWrite = [&path] {
+        const auto openWrite = [&path](std::string&) {
             return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
                                                         1000);
         };
-        const Figures start = Median([&] {
-            HistoryRecorder fresh(openWrite, now);
-            ChartReducer ask(now - 60, now, 1);
-            fresh.FeedChart(now - 60, now, ask);
-            fresh.Flush();
-        });
+        const Figures start = Median([&] { HistoryRecorder(openWrite, now).Flush(); });
         HistoryRecorder recorder(openWrite, now);
-        ChartReducer ask(now - 60, now, 1);
-        recorder.FeedChart(now - 60, now, ask);  // the year's buckets, read on first use
         recorder.Flush();
         HistoryOptions options;
         options.ChartPeriod = period;
@@ -124,11 +115,11 @@ int main(int argc, char** argv) {
                               return std::make_unique<SqliteHistoryStore>(
                                   path, SqliteHistoryStore::Mode::Read, 100);
                           },
-                          [&recorder](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                          [&recorder](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
                               return recorder.FeedChart(from, to, reducer);
                           },
-                          [] { return std::optional<HistoryRecorder::Fault>(); },
-                          [] { return DayStats{}; }, [now] { return now; }},
+                          [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
+                          [now] { return now; }},
                          options);
             w.resize(kColumns + 80, 600);
             w.Reload();
