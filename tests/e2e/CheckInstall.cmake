@@ -1,7 +1,7 @@
 # Installs the build into a scratch folder and checks the layout the clients rely on:
-# the notice program next to the real client, links in bin/ that reach it, the server
-# on the path, the desktop entry and the icon, the service unit with its defaults file,
-# the manual page and the package documents.
+# the notice program and the history window module next to the real client, links in
+# bin/ that reach it, the server on the path, the desktop entry and the icon, the service
+# unit with its defaults file, the manual page and the package documents.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
@@ -12,7 +12,8 @@ if(NOT result EQUAL 0)
 endif()
 
 set(root ${SCRATCH}/usr)
-foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel bin/temper-server
+foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel lib/norvela/NorvelaHistory.so
+             bin/temper-server
              share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png
              lib/systemd/system/temper-server.service ../etc/default/temper-server
              share/man/man1/temper-server.1.gz share/doc/norvela/copyright
