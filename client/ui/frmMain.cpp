@@ -110,8 +110,9 @@ frmMain::frmMain(const Platform& platform)
                   ClientCore::Services{platform_.clock, platform_.timers, platform_.socket, *this,
                                        platform_.launcher, platform_.store},
                   platform_.rebindOnError);
-    tray_ = std::make_unique<TrayIcon>(
-        TrayIcon::Actions{[this] { mnuPopUpShow_Click(); }, [this] { SetTemperFormat(); }}, this);
+    tray_ = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { mnuPopUpShow_Click(); },
+                                                         [this] { SetTemperFormat(); }, mnuPopUp},
+                                       this);
 }
 
 frmMain::~frmMain() {
@@ -219,6 +220,8 @@ void frmMain::BuildMenu() {
     mnuOptions =
         mnuPopUp->addAction(QStringLiteral("Настройка"), this, [this] { mnuOptions_Click(); });
     mnuPopUpExit = mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { Shutdown(); });
+    // A tray that opens the menu itself (D-Bus) asks for its items first.
+    connect(mnuPopUp, &QMenu::aboutToShow, this, [this] { PrepareFormatMenu(); });
 }
 
 bool frmMain::Load() {
@@ -304,8 +307,12 @@ void frmMain::Shutdown() {
     }
     shutDown_ = true;
     tray_->TrayIconSet(0, QIcon(), QString(), kTrayIconId);
-    const QPoint place = PlaceOf(CurrentWindow()).Get();
-    SaveOnShutdown(state_, platform_.store, Twips(place.y()), Twips(place.x()));
+    if (WindowPlacesApply()) {
+        const QPoint place = PlaceOf(CurrentWindow()).Get();
+        SaveOnShutdown(state_, platform_.store, Twips(place.y()), Twips(place.x()));
+    } else {
+        SaveOnShutdownWithoutPlace(state_, platform_.store);
+    }
     core_->Stop();
     winTemper_->hide();
     hide();
