@@ -220,8 +220,10 @@ void frmMain::BuildMenu() {
     mnuOptions =
         mnuPopUp->addAction(QStringLiteral("Настройка"), this, [this] { mnuOptions_Click(); });
     mnuPopUpExit = mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { Shutdown(); });
-    // A tray that opens the menu itself (D-Bus) asks for its items first.
-    connect(mnuPopUp, &QMenu::aboutToShow, this, [this] { PrepareFormatMenu(); });
+    // A tray that opens the menu itself (D-Bus) asks for the items of a menu as it opens.
+    for (QMenu* menu : {mnuPopUp, frmt}) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { PrepareFormatMenu(); });
+    }
 }
 
 bool frmMain::Load() {

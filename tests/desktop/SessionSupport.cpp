@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace norvela::testing {
 
@@ -179,6 +180,18 @@ std::vector<X11Window> ShownX11Windows(qint64 pid) {
         shown.push_back(window);
     });
     return shown;
+}
+
+std::string Describe(const std::vector<X11Window>& windows) {
+    QString text = QStringLiteral("%1 windows shown").arg(windows.size());
+    for (const X11Window& w : windows) {
+        text += QStringLiteral("; \"%1\" at %2,%3 %4")
+                    .arg(w.title)
+                    .arg(w.topLeft.x())
+                    .arg(w.topLeft.y())
+                    .arg(w.netWmState.join(' '));
+    }
+    return text.toStdString();
 }
 
 PrivateSessionBus::PrivateSessionBus() {

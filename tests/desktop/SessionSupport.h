@@ -4,8 +4,10 @@
 // next to temper-server on loopback, what the X server knows of the client's windows,
 // which display platform the client loaded, and a private D-Bus session bus.
 
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,6 +71,8 @@ struct X11Window {
 };
 // The mapped (shown) top-level windows whose _NET_WM_PID is `pid`.
 std::vector<X11Window> ShownX11Windows(qint64 pid);
+// For failure messages: title, place and states of each window.
+std::string Describe(const std::vector<X11Window>& windows);
 
 // A session bus of the test's own: dbus-daemon started here, ended with the object.
 class PrivateSessionBus {

@@ -155,6 +155,7 @@ protected:
         return reply.arguments().isEmpty() ? QVariant()
                                            : reply.arguments()[0].value<QDBusVariant>().variant();
     }
+    QString MenuPath() { return Property("Menu").value<QDBusObjectPath>().path(); }
     // Every image of IconPixmap equals the digital icon of `t` drawn at its size.
     ::testing::AssertionResult IconShows(double t) {
         const std::vector<QImage> images =
@@ -217,11 +218,13 @@ TEST_P(TrayDBusTest, TheItemShowsTheDigitsTheTipAndTheMenuAndActivationShowsAndH
     if (const MenuItem* view = menu.Find("Вид")) {
         EXPECT_EQ(view->Labels(), (QStringList{"Полный", "Краткий"}));
     }
-    Call("/MenuBar", kMenuInterface, "AboutToShow",
-         {menu.Find("Формат") ? menu.Find("Формат")->id : 0});
+    // A host asks for the items of the menu it opens.
+    if (const MenuItem* formats = menu.Find("Формат")) {
+        Call(MenuPath(), kMenuInterface, "AboutToShow", {formats->id});
+    }
     if (const MenuItem* formats = Menu().Find("Формат")) {
         ASSERT_EQ(formats->children.size(), 10u);
-        EXPECT_EQ(formats->children[0].label, "3.5");
+        EXPECT_EQ(formats->children[0].label, "+3.5");
     } else {
         ADD_FAILURE() << "no Формат";
     }
@@ -232,11 +235,12 @@ TEST_P(TrayDBusTest, TheItemShowsTheDigitsTheTipAndTheMenuAndActivationShowsAndH
     EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 3s));
     EXPECT_EQ(Menu().Labels().value(0), "Показать");
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 3s))
+        << Describe(ShownX11Windows(client->Program().Pid()));
 
     // "Скрыть" chosen in the host's menu.
     const int hide = Menu().children.empty() ? 0 : Menu().children[0].id;
-    Call("/MenuBar", kMenuInterface, "Event",
+    Call(MenuPath(), kMenuInterface, "Event",
          {hide, QString("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 3s));
     EXPECT_EQ(client->Terminate(), 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-#include <iostream>
 
 #include "tests/desktop/SessionSupport.h"
 
@@ -28,11 +27,12 @@ protected:
     SensorServer server_{kAddress, "-7.5"};
 };
 
-// The end of a run on a native Wayland window: the measurement is written, the place
-// stored before is not.
+// The end of a run where the window's place could not be confirmed: the window state and
+// the measurement are written, the place stored before is kept.
 void ExpectOrderlyEndKeepingThePlace(ClientProcess& client) {
     EXPECT_EQ(client.Terminate(), 0) << client.Program().Stderr().toStdString();
     auto settings = client.Sandbox().ReadSettings();
+    EXPECT_TRUE(settings["Date"] != "" && settings["Temper"] != "");
     EXPECT_EQ(settings["Left"], "3000");
     EXPECT_EQ(settings["Top"], "1500");
     EXPECT_EQ(settings["FormView"], "0");
@@ -42,9 +42,10 @@ void ExpectOrderlyEndKeepingThePlace(ClientProcess& client) {
 // configured by the compositor, with a picture attached.
 bool NativeWindowShown(ClientProcess& client) {
     const QString log = client.Program().Stderr();
-    return log.contains(QRegularExpression(R"(xdg_toplevel@\d+\.set_title\("\(ver 1\.08\)"\)) ")) &&
-           log.contains(QRegularExpression(R"(xdg_surface@\d+\.ack_configure\()")) &&
-           log.contains(QRegularExpression(R"(wl_surface@\d+\.attach\(wl_buffer@)"));
+    return log.contains(
+               QRegularExpression(R"re(xdg_toplevel@\d+\.set_title\("\(ver 1\.08\)"\))re")) &&
+           log.contains(QRegularExpression(R"re(xdg_surface@\d+\.ack_configure\()re")) &&
+           log.contains(QRegularExpression(R"re(wl_surface@\d+\.attach\(wl_buffer@)re"));
 }
 
 const QProcessEnvironment kWaylandLog = [] {
@@ -53,23 +54,21 @@ const QProcessEnvironment kWaylandLog = [] {
     return env;
 }();
 
-TEST_P(WaylandSession, WithXwaylandTheWindowIsAnX11WindowOnTop) {
+// Through Xwayland the window is an X11 window, which asks its window manager to keep it
+// on top and at its place (checked on X11 with icewm: PlacementTest, TaskbarTest).
+// Weston's own X11 window manager does neither: it places new windows itself and keeps
+// no _NET_WM_STATE_ABOVE, so here the stored place must simply survive the run.
+TEST_P(WaylandSession, WithXwaylandTheWindowIsAnX11Window) {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "a session with Xwayland";
     ClientProcess client(GetParam(), kAddress, kPlace);
     ASSERT_TRUE(client.WaitForTemper("-7.5")) << client.Program().Stderr().toStdString();
     EXPECT_EQ(LoadedPlatform(client.Program().Pid()), "xcb");
     std::vector<X11Window> shown;
-    ASSERT_TRUE(
-        WaitFor([&] { return (shown = ShownX11Windows(client.Program().Pid())).size() == 1; }, 5s));
-    EXPECT_EQ(shown[0].title, "(ver 1.08)");
-    EXPECT_TRUE(shown[0].netWmState.contains("_NET_WM_STATE_ABOVE"))
-        << shown[0].netWmState.join(' ').toStdString();
-    std::cout << "Xwayland window at " << shown[0].topLeft.x() << "," << shown[0].topLeft.y()
-              << "\n";
-    EXPECT_EQ(client.Terminate(), 0);
-    auto settings = client.Sandbox().ReadSettings();
-    std::cout << "stored " << settings["Left"].toStdString() << " " << settings["Top"].toStdString()
-              << "\n";
+    EXPECT_TRUE(
+        WaitFor([&] { return (shown = ShownX11Windows(client.Program().Pid())).size() == 1; }, 5s))
+        << Describe(shown);
+    EXPECT_EQ(shown.empty() ? QString() : shown[0].title, "(ver 1.08)");
+    ExpectOrderlyEndKeepingThePlace(client);
 }
 
 TEST_P(WaylandSession, TheUsersOwnChoiceOfWaylandStands) {
