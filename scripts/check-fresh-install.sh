@@ -6,6 +6,8 @@
 # server against the packaged temper-server, inside a private network namespace with
 # only loopback up. Needs root and a finished package (scripts/check-package.sh).
 #   check-fresh-install.sh [SCREENSHOT_FOLDER]
+# NORVELA_MINBASE=DIR starts from a copy of a root that debootstrap made earlier and
+# nothing has touched since (the download and unpacking take minutes).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -35,10 +37,15 @@ cleanup() {
 trap cleanup EXIT
 
 start=$SECONDS
-say "debootstrap --variant=minbase $suite from $mirror"
-debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.log" 2>&1 ||
-  { tail -n 20 "$root.log" >&2; rm -f "$root.log"; fail "debootstrap failed"; }
-rm -f "$root.log"
+if [ -n "${NORVELA_MINBASE:-}" ]; then
+  say "a copy of the minimal root $NORVELA_MINBASE"
+  cp -a "$NORVELA_MINBASE/." "$root/"
+else
+  say "debootstrap --variant=minbase $suite from $mirror"
+  debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.log" 2>&1 ||
+    { tail -n 20 "$root.log" >&2; rm -f "$root.log"; fail "debootstrap failed"; }
+  rm -f "$root.log"
+fi
 # The same sources as the machine (updates, security), so the package's versions match.
 cp -a /etc/apt/sources.list.d/. "$root/etc/apt/sources.list.d/" 2>/dev/null || true
 [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"

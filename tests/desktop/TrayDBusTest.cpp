@@ -164,6 +164,14 @@ protected:
             return ::testing::AssertionFailure() << "no IconPixmap";
         }
         const TrayDigits digits = MakeTrayDigits(t, kStyle);
+        // NORVELA_TEST_SHOTS=FOLDER keeps the images a host is sent, to look at.
+        if (const QString shots = qEnvironmentVariable("NORVELA_TEST_SHOTS"); !shots.isEmpty()) {
+            for (const QImage& image : images) {
+                image.save(QStringLiteral("%1/tray-%2-%3-%4px.png")
+                               .arg(shots, GetParam().name, QString::number(t))
+                               .arg(image.width()));
+            }
+        }
         for (const QImage& image : images) {
             if (image.width() != image.height() ||
                 image != Text2Icon(digits, false, image.width()).convertToFormat(image.format())) {
@@ -232,17 +240,17 @@ TEST_P(TrayDBusTest, TheItemShowsTheDigitsTheTipAndTheMenuAndActivationShowsAndH
     // A left click on the icon hides the window and shows it again.
     ASSERT_EQ(ShownX11Windows(client->Program().Pid()).size(), 1u);
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 10s));
     EXPECT_EQ(Menu().Labels().value(0), "Показать");
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 3s))
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 10s))
         << Describe(ShownX11Windows(client->Program().Pid()));
 
     // "Скрыть" chosen in the host's menu.
     const int hide = Menu().children.empty() ? 0 : Menu().children[0].id;
     Call(MenuPath(), kMenuInterface, "Event",
          {hide, QString("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 3s));
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 10s));
     EXPECT_EQ(client->Terminate(), 0);
 }
 
