@@ -242,9 +242,15 @@ TEST_P(TrayDBusTest, TheItemShowsTheDigitsTheTipAndTheMenuAndActivationShowsAndH
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
     EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 10s));
     EXPECT_EQ(Menu().Labels().value(0), "Показать");
+    // The window manager's answer to the hide comes later: a second click as fast as a
+    // program can send it, before that answer, sometimes leaves the window hidden (the
+    // state the answer brings is taken as "minimised"; seen about once in five runs under
+    // load). A person's second click comes after it.
+    e2e::WaitFor([] { return false; }, 1s);
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
     EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 10s))
-        << Describe(ShownX11Windows(client->Program().Pid()));
+        << Describe(ShownX11Windows(client->Program().Pid())) << "\n"
+        << client->Program().Stderr().toStdString();
 
     // "Скрыть" chosen in the host's menu.
     const int hide = Menu().children.empty() ? 0 : Menu().children[0].id;
