@@ -59,7 +59,7 @@ void DragWindow(QWidget* window) {
     activeDrag = new MouseDragFilter(window, QCursor::pos());
 }
 
-bool WindowPlacesApply() {
+bool WindowPlacesKnown() {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 

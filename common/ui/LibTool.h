@@ -14,7 +14,7 @@ void DragWindow(QWidget* window);
 
 // False where a program can neither choose nor learn where its windows stand (a native
 // Wayland window: the compositor places it and Qt reports it at 0,0).
-bool WindowPlacesApply();
+bool WindowPlacesKnown();
 
 // Keeps `window` above all normal windows (flag true) or releases it (false), then shows
 // it. The window keeps its place and size.
