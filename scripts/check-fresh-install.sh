@@ -47,7 +47,10 @@ else
   rm -f "$root.log"
 fi
 # The same sources as the machine (updates, security), so the package's versions match.
-cp -a /etc/apt/sources.list.d/. "$root/etc/apt/sources.list.d/" 2>/dev/null || true
+if [ -n "$(ls /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null)" ]; then
+  rm -f "$root/etc/apt/sources.list"
+  cp -a /etc/apt/sources.list.d/. "$root/etc/apt/sources.list.d/"
+fi
 [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
 rm -f "$root"/etc/apt/sources.list.d/*.disabled-by-* 2>/dev/null || true
 say "root ready after $((SECONDS - start)) s"
@@ -73,6 +76,7 @@ xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$root/tmp/display" ] && break; sleep 0.1; done
 display=":$(head -n 1 "$root/tmp/display")"
+mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 
 for client in Norvela NorvelaX; do
