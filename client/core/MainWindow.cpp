@@ -145,9 +145,14 @@ void MainWindow::Shutdown() {
     }
     shutDown_ = true;
     view_.SetTrayIcon(false);
-    const ScreenPoint place = view_.WindowPlace(CurrentWindow());
-    const double twips = view_.TwipsPerPixel();
-    SaveOnShutdown(state_, services_.store, place.Y * twips, place.X * twips);
+    if (view_.WindowPlacesKnown()) {
+        const ScreenPoint place = view_.WindowPlace(CurrentWindow());
+        const double twips = view_.TwipsPerPixel();
+        SaveOnShutdown(state_, services_.store, place.Y * twips, place.X * twips);
+    } else {
+        // The stored place stays for a run that can apply it.
+        SaveOnShutdownWithoutPlace(state_, services_.store);
+    }
     core_.Stop();
     view_.Hide(TemperWindow::Compact);
     view_.Hide(TemperWindow::Full);

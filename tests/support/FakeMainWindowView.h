@@ -17,6 +17,7 @@ public:
     double twipsPerPixel = 15;
     int dragDistance = 4;
     bool trayAvailable = true;
+    bool placesKnown = true;  // false: a native Wayland window
 
     std::string caption;
     ScreenPoint places[2];
@@ -41,6 +42,7 @@ public:
     bool TrayAvailable() const override { return trayAvailable; }
     void SetCaption(const std::string& text) override { caption = text; }
     ScreenPoint WindowPlace(TemperWindow window) const override { return places[Index(window)]; }
+    bool WindowPlacesKnown() const override { return placesKnown; }
     void MoveWindow(TemperWindow window, ScreenPoint place) override {
         places[Index(window)] = place;
     }

@@ -316,6 +316,22 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowsNeverHide) {
     EXPECT_FALSE(view.IsShown(TemperWindow::Compact));
 }
 
+// Where the windows' places can be neither read nor set (a native Wayland window, which
+// Qt reports wherever it was asked to be), the place stored before is kept for a run that
+// can apply it; everything else is written as always.
+TEST_F(MainWindowTest, ShutdownKeepsTheStoredPlaceWhereWindowPlacesAreUnknown) {
+    fake.store.WriteSetting("Settings", "Left", "3000");
+    fake.store.WriteSetting("Settings", "Top", "1500");
+    view.placesKnown = false;
+    MainWindow& m = Load();
+    view.places[0] = {0, 0};  // what such a platform may say
+    m.Shutdown();
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Left", ""), "3000");
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Top", ""), "1500");
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Visible", ""), "1");
+    EXPECT_EQ(view.finished, 1);
+}
+
 TEST_F(MainWindowTest, ShutdownRemovesTheTrayIconAndWritesTheStateOnce) {
     MainWindow& m = Load();
     m.SetViewMode(1, false);
