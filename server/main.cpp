@@ -3,6 +3,7 @@
 // loop of the platform (ServerLoop.h), which also ends it when the system asks.
 
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -46,7 +47,10 @@ std::unique_ptr<TemperatureSource> MakeSource(const Options& options) {
         case SourceKind::Fixed:
             return std::make_unique<FixedSource>(options.fixedCelsius, now);
         case SourceKind::File:
-            return std::make_unique<FileSource>(options.file, now);
+            // The file name is UTF-8 on every platform.
+            return std::make_unique<FileSource>(
+                std::filesystem::path(std::u8string(options.file.begin(), options.file.end())),
+                now);
         case SourceKind::Simulated:
             break;
     }
@@ -178,7 +182,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedOptions parsed = ParseOptions(ProgramArguments(argc, argv));
     if (!parsed.options) {
         std::cerr << "temper-server: " << parsed.error << std::endl;
         return kExitUsage;

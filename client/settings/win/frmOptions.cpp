@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,6 +14,7 @@
 #include "client/settings/win/RunKeyAutorun.h"
 #include "client/win/WinColors.h"
 #include "common/win/LibTool.h"
+#include "common/win/SystemLibrary.h"
 #include "common/win/WideText.h"
 
 namespace norvela {
@@ -272,7 +272,7 @@ void frmOptions::Init() {
     }
     for (int id : {IDC_CHKAUTORUN, IDC_CHKVER, IDC_CHKDIFFTIME, IDC_CHKIFNOTUPDATE,
                    IDC_OPTICONTRAY0, IDC_OPTICONTRAY0 + 1, IDC_CHKTRANSPARENT, IDC_CHKFONTBOLD}) {
-        SetWindowTheme(Item(id), L"", L"");
+        SetClassicLook(Item(id));
     }
 
     for (const Bar& bar : kBars) {

@@ -50,12 +50,14 @@ HICON Text2Icon(const TrayDigits& digits, bool transparent, int size) {
     FillRect(drawing, &all, back);
     DeleteObject(back);
 
-    // A narrow face without smoothing: two digits and the degree sign fit into the
-    // square, and no blended pixel escapes the mask.
+    // Narrow digits without smoothing: two digits and the degree sign fit into the
+    // square, and no blended pixel escapes the mask. Arial ships with every Windows (its
+    // narrow cut comes with an office suite): it is drawn at 82 % of its width.
+    const int height = MulDiv(size, 12, 16);
     HFONT font =
-        CreateFontW(-MulDiv(size, 12, 16), 0, 0, 0, digits.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial Narrow");
+        CreateFontW(-height, MulDiv(height, 36, 100), 0, 0, digits.Bold ? FW_BOLD : FW_NORMAL,
+                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial");
     HGDIOBJ oldFont = SelectObject(drawing, font);
     SetBkMode(drawing, TRANSPARENT);
     SetTextColor(drawing, ToColorRef(digits.Fore));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace norvela {
@@ -100,6 +101,31 @@ TEST(DigitalIcon, MaskFollowsTheTransparentFlagAndTheBlackRule) {
             return transparent && colour != kBlack;
         }),
                   0);
+    }
+}
+
+// The widest texts stay inside the square at every size the tray asks for (100 % to
+// 300 %): no digit pixel on the last column.
+TEST(DigitalIcon, TheWidestDigitsFitAtEveryTraySize) {
+    for (const int size : {16, 20, 24, 32, 48}) {
+        for (const TrayDigits& digits :
+             {TrayDigits{"88°", kRed, kCyan, false}, TrayDigits{"88", kRed, kCyan, true}}) {
+            SCOPED_TRACE(std::to_string(size) + " px, " + digits.Text);
+            HICON icon = Text2Icon(digits, false, size);
+            ASSERT_NE(icon, nullptr);
+            const IconPixels pixels = Read(icon, size);
+            DestroyIcon(icon);
+            int lastColumn = 0;
+            int digitPixels = 0;
+            for (int y = 0; y < size; ++y) {
+                lastColumn += pixels.Colour(size - 1, y) == kRed ? 1 : 0;
+                for (int x = 0; x < size; ++x) {
+                    digitPixels += pixels.Colour(x, y) == kRed ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(lastColumn, 0);
+            EXPECT_GT(digitPixels, size * size / 20);  // drawn, and not tiny
+        }
     }
 }
 
