@@ -37,8 +37,16 @@ rm -rf "$prefix"
 mkdir -p "$prefix"
 "$wineserver" -p30
 
-# The wine processes whose command line holds a text (an installed program's path).
-pids_of() { ps -eo pid=,args= | grep -a -F -- "$1" | grep -a -v -F 'grep' | awk '{print $1}' || true; }
+# The processes of this prefix whose command line holds a text (wine shows a program's
+# Windows command line); other wine prefixes on the machine are not touched.
+pids_of() {
+  local pid
+  for pid in $(ps -eo pid=,args= | grep -a -F -- "$1" | awk '{print $1}'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -q -x -F "WINEPREFIX=$prefix" \
+      && echo "$pid"
+  done
+  return 0
+}
 kill_all() {
   local pid
   for pid in $(pids_of "$1"); do kill -9 "$pid" 2>/dev/null || true; done
@@ -145,7 +153,8 @@ if [ -n "$client" ]; then
   notice=""
   for _ in $(seq 100); do
     # wine's processes show their Windows command line; this path is the installed one.
-    notice="$(ps -eo args= | grep -a -F "$win_installed\\Brisnel.dll" | grep -a -F '/v9.99' || true)"
+    notice="$(for pid in $(pids_of "$win_installed\\Brisnel.dll"); do
+      tr '\0' ' ' <"/proc/$pid/cmdline"; done | grep -a -F '/v9.99' || true)"
     [ -z "$notice" ] || break
     sleep 0.2
   done
