@@ -65,3 +65,20 @@ function(norvela_program_resources target)
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}-program.rc @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}-program.rc)
 endfunction()
+
+# SQLite for the history, static, built for mingw from Debian's own source package of the
+# version the Linux build links (scripts/sqlite-mingw.sh; cached outside the source tree).
+set(NORVELA_SQLITE_MINGW_DIR "" CACHE PATH "SQLite built for mingw (include/, lib/); empty: build it")
+if(NOT NORVELA_SQLITE_MINGW_DIR)
+  execute_process(COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/sqlite-mingw.sh
+                  OUTPUT_VARIABLE _sqlite_dir OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE _sqlite_result)
+  if(NOT _sqlite_result EQUAL 0)
+    message(FATAL_ERROR "SQLite for mingw could not be built (scripts/sqlite-mingw.sh)")
+  endif()
+  set(NORVELA_SQLITE_MINGW_DIR "${_sqlite_dir}" CACHE PATH "" FORCE)
+endif()
+add_library(SQLite::SQLite3 STATIC IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES
+  IMPORTED_LOCATION ${NORVELA_SQLITE_MINGW_DIR}/lib/libsqlite3.a
+  INTERFACE_INCLUDE_DIRECTORIES ${NORVELA_SQLITE_MINGW_DIR}/include)

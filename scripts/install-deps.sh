@@ -12,6 +12,8 @@ packages=(
   xvfb xauth icewm x11-utils fonts-dejavu-core fonts-dejavu-extra iproute2 util-linux
   # The Windows build: cross compilers, GoogleTest sources, wine to run the tests.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest ninja-build wine64
+  # SQLite for the Windows build is made from Debian's source package (scripts/sqlite-mingw.sh).
+  tcl
   # The Windows installer (makensis) and the classic faces Brisnel's line is set in.
   nsis fonts-wine
   # the demo without a display: a screenshot
@@ -27,8 +29,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# SQLite for the Windows build, into a cache outside the source tree (once).
+sqlite_mingw() {
+  bash "$(dirname "$0")/sqlite-mingw.sh" >/dev/null
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: everything is present"
+  sqlite_mingw
   exit 0
 fi
 
@@ -44,3 +52,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+sqlite_mingw
