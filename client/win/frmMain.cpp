@@ -141,7 +141,7 @@ frmMain::frmMain(const Platform& platform)
                   platform_.rebindOnError);
     tray_ = std::make_unique<TrayIcon>(owner_, TrayMouse::Actions{[this] { mnuPopUpShow_Click(); },
                                                                   [this] { SetTemperFormat(); }});
-    trayPicture_ = std::make_unique<TrayPicture>(programIcon_);
+    trayPicture_ = std::make_unique<TrayPicture>(instance_, 1, programIcon_);
 }
 
 frmMain::~frmMain() {
@@ -552,7 +552,7 @@ void frmMain::mnuOptions_Click() {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(trayPicture_->Refresh(state_), kTrayIconId);
+        tray_->TrayIconChange(trayPicture_->Refresh(state_, TrayDpi()), kTrayIconId);
     }
 }
 

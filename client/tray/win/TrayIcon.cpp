@@ -8,6 +8,12 @@
 
 namespace norvela {
 
+UINT TrayDpi() {
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    const UINT dpi = taskbar != nullptr ? GetDpiForWindow(taskbar) : 0;
+    return dpi != 0 ? dpi : GetDpiForSystem();
+}
+
 TrayIcon::TrayIcon(HWND callbackWindow, TrayMouse::Actions actions, NotifyFunction notify)
     : window_(callbackWindow),
       mouse_(std::move(actions)),

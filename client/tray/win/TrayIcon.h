@@ -17,6 +17,10 @@ namespace norvela {
 
 inline constexpr UINT kTrayCallbackMessage = WM_APP + 20;
 
+// The density of the notification area: that of the task bar's screen, which may
+// differ from the primary screen's at log-on.
+UINT TrayDpi();
+
 class TrayIcon {
 public:
     // The shell's call (Shell_NotifyIconW; tests put a stand-in in its place).
