@@ -7,14 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace norvela {
+#include "common/core/TwipsRect.h"
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+namespace norvela {
 
 inline constexpr int kNoticeClientWidthTwips = 5640;
 inline constexpr int kNoticeClientHeightTwips = 4140;

@@ -1,12 +1,11 @@
 // No window of the client or of the notice gets a task-bar button: the window manager
 // records _NET_WM_STATE_SKIP_TASKBAR on each of them whenever it is on screen.
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-#include "client/settings/core/Autorun.h"
-#include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/frmMain.h"
@@ -15,6 +14,8 @@
 #include "notice/ui/frmBrisnel.h"
 #include "tests/client/core/ClientCoreFixture.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/FakeAutorunTarget.h"
+#include "tests/support/FakeOptionsHost.h"
 
 namespace norvela::testing {
 namespace {
@@ -47,22 +48,6 @@ const QString kSkip = QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR");
     open();
     return result;
 }
-
-class OptionsHostStub final : public OptionsHost {
-public:
-    void RefreshTrayIcon() override {}
-    void ApplyTransparency(int) override {}
-    void ApplySchemeToMain(const ColorScheme&) override {}
-    void RefreshTemperature() override {}
-    void CheckNewVer() override {}
-    void CorrectDifTimer() override {}
-};
-
-class AutorunStub final : public AutorunTarget {
-public:
-    bool WriteEntry(const std::string&) override { return true; }
-    bool RemoveEntry() override { return true; }
-};
 
 class TaskbarTest : public ::testing::Test {
 protected:
@@ -106,14 +91,17 @@ TEST_F(TaskbarTest, OptionsDialogAndTheBoxesItOpens) {
     InitBuiltInSchemes(state);
     state.Providers = BuildProviderTable("localhost", "127.0.0.1");
     MemorySettingsStore store;
-    OptionsHostStub host;
-    AutorunStub autorun;
+    FakeOptionsHost host;
+    FakeAutorunTarget autorun;
     frmOptions dialog(state, store, host, autorun, "Norvela");
     dialog.show();
     EXPECT_TRUE(OutOfTaskbar(&dialog));
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.picMsgColor->OnClick(); })) << "colour chooser";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[0]->click(); })) << "input box";
-    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.chkEditColor[1]->click(); })) << "message box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<ColorBox>(ctl::picMsgColor)->OnClick(); }))
+        << "colour chooser";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(0))->click(); }))
+        << "input box";
+    EXPECT_TRUE(ModalOutOfTaskbar([&] { dialog.Item<QPushButton>(ctl::chkEditColor(1))->click(); }))
+        << "message box";
     dialog.close();
 }
 

@@ -22,6 +22,12 @@ struct BarRange {
     int LargeStep;
 };
 
+// +1 where the bar's own numbers grow like the platform's (Top is the smaller end),
+// -1 where they run the other way; platform position = sign x position.
+inline constexpr int PlatformSign(const BarRange& range) {
+    return range.Top <= range.Bottom ? 1 : -1;
+}
+
 inline constexpr BarRange kPollBar{-1, -63, 5};
 inline constexpr BarRange kCorrectionBar{-201, -1, 5};
 inline constexpr BarRange kMsgPeriodBar{1, 6, 2};

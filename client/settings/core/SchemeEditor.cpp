@@ -24,7 +24,7 @@ bool SchemeEditor::RefuseBuiltIn() {
     if (selected_ > 1) {
         return false;
     }
-    ui_.ShowBuiltInNotice();
+    ask_.ShowBuiltInNotice();
     return true;
 }
 
@@ -34,7 +34,7 @@ void SchemeEditor::Recolour(int k) {
     }
     ColorScheme& scheme = working_.at(selected_);
     Color& field = scheme.*kEditableSchemeFields.at(k);
-    const Color chosen = ui_.SelectColor(field);
+    const Color chosen = ask_.SelectColor(field);
     if (chosen == field) {
         return;
     }
@@ -45,8 +45,8 @@ void SchemeEditor::Recolour(int k) {
 }
 
 void SchemeEditor::Add() {
-    const std::string name = ui_.InputBox(kSchemeNamePrompt, kAddSchemeTitle,
-                                          "MyScheme" + std::to_string(working_.size() - 1));
+    const std::string name = ask_.InputBox(kSchemeNamePrompt, kAddSchemeTitle,
+                                           "MyScheme" + std::to_string(working_.size() - 1));
     if (name.empty()) {
         return;
     }
@@ -74,7 +74,7 @@ void SchemeEditor::Rename() {
         return;
     }
     const std::string name =
-        ui_.InputBox(kSchemeNamePrompt, kRenameSchemeTitle, working_.at(selected_).CSN);
+        ask_.InputBox(kSchemeNamePrompt, kRenameSchemeTitle, working_.at(selected_).CSN);
     if (name.empty()) {
         return;
     }

@@ -27,15 +27,10 @@ inline constexpr std::string_view kRenameSchemeTitle = "Изменение цв�
 inline constexpr std::string_view kBuiltInNoticeText = "Два встроенных стиля не редактируются";
 inline constexpr std::string_view kBuiltInNoticeTitle = "Создайте собстенную цветовую схему...";
 
-// What the editor needs from the dialog and the user.
-class SchemeEditorUi {
+// The questions the options dialog asks the user.
+class OptionsQuestions {
 public:
-    virtual ~SchemeEditorUi() = default;
-    // Fills the scheme list with these names and selects `selected`, without
-    // running the selection handling again.
-    virtual void ShowSchemeList(const std::vector<std::string>& names, int selected) = 0;
-    // Paints the main windows and the dialog with the scheme.
-    virtual void ApplyColorScheme(const ColorScheme& scheme) = 0;
+    virtual ~OptionsQuestions() = default;
     // The name the user typed; empty when left empty or cancelled.
     virtual std::string InputBox(std::string_view prompt, std::string_view title,
                                  std::string_view proposed) = 0;
@@ -44,9 +39,21 @@ public:
     virtual void ShowBuiltInNotice() = 0;
 };
 
+// What the editor shows in the dialog.
+class SchemeEditorUi {
+public:
+    virtual ~SchemeEditorUi() = default;
+    // Fills the scheme list with these names and selects `selected`, without
+    // running the selection handling again.
+    virtual void ShowSchemeList(const std::vector<std::string>& names, int selected) = 0;
+    // Paints the main windows and the dialog with the scheme.
+    virtual void ApplyColorScheme(const ColorScheme& scheme) = 0;
+};
+
 class SchemeEditor {
 public:
-    SchemeEditor(ClientState& state, SchemeEditorUi& ui) : state_(state), ui_(ui) {}
+    SchemeEditor(ClientState& state, SchemeEditorUi& ui, OptionsQuestions& ask)
+        : state_(state), ui_(ui), ask_(ask) {}
 
     // Working list := Schemes, selection := DefCScheme, saved scheme := the current
     // one; shows the list and selects the current scheme.
@@ -77,6 +84,7 @@ private:
 
     ClientState& state_;
     SchemeEditorUi& ui_;
+    OptionsQuestions& ask_;
     std::vector<ColorScheme> working_;  // W; its size is N
     int selected_ = 0;                  // S
     ColorScheme saved_;                 // V

@@ -1,25 +1,17 @@
 #pragma once
-// frmOptions: the options dialog. It edits every option, previews the tray icon, the
-// transparency and the colour scheme while open, and stores on OK (and on Cancel
-// during a first run).
+// frmOptions: the options dialog's Qt face. It builds its widgets from the control
+// table, forwards the user's changes to the options model and shows what the model
+// says (client/settings/core/OptionsModel.h holds every rule).
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
-#include <array>
 #include <functional>
-#include <memory>
+#include <map>
 #include <string>
 #include <string_view>
 
-#include "client/settings/core/OptionsMapping.h"
-#include "client/settings/core/SchemeEditor.h"
+#include "client/settings/core/OptionsModel.h"
 
 namespace norvela {
 
@@ -55,50 +47,21 @@ private:
     Color value_ = 0;
 };
 
-class frmOptions : public QDialog, private SchemeEditorUi {
+class frmOptions : public QDialog, private OptionsView {
     Q_OBJECT
 public:
-    // Loads the dialog from the client state; it still has to be shown (exec()).
+    // Builds and loads the dialog from the client state; it still has to be shown (exec()).
     frmOptions(ClientState& state, SettingsStore& store, OptionsHost& host, AutorunTarget& autorun,
                std::string autorunEntry, QWidget* owner = nullptr);
     ~frmOptions() override;
 
-    // Paints the dialog, its sample boxes included, with a scheme.
-    void ApplySchemeToOptions(const ColorScheme& scheme);
-
-    // The questions to the user; tests replace them.
-    std::function<Color(Color initial)> ChooseColor;
-    std::function<std::string(std::string_view prompt, std::string_view title,
-                              std::string_view proposed)>
-        AskText;
-    std::function<void()> BuiltInNotice;
-
-    // Controls, named as the dialog names them.
-    std::array<QGroupBox*, 8> fram{};
-    std::array<QLabel*, 19> lbl{};
-    QComboBox* cmbProv = nullptr;
-    QCheckBox* chkAutoRun = nullptr;
-    QCheckBox* chkVer = nullptr;
-    QLabel* lblTimeOpros = nullptr;
-    OptionsScrollBar* scrlTimeOpros = nullptr;
-    QLabel* lblTCor = nullptr;
-    OptionsScrollBar* scrlT = nullptr;
-    QCheckBox* chkDiffTime = nullptr;
-    QCheckBox* chkIfNotUpdate = nullptr;
-    QLabel* lblMsgPeriod = nullptr;
-    OptionsScrollBar* scrlMsgPeriod = nullptr;
-    ColorBox* picMsgColor = nullptr;
-    QLabel* lblMsgTime = nullptr;
-    OptionsScrollBar* scrlMsgTOut = nullptr;
-    std::array<ColorBox*, 4> picTIconColor{};
-    std::array<QRadioButton*, 2> optIconTray{};
-    QCheckBox* chkTransparent = nullptr;
-    QCheckBox* chkFontBold = nullptr;
-    OptionsScrollBar* scrlTrans = nullptr;
-    QComboBox* cmbColor = nullptr;
-    std::array<ColorBox*, 9> picCStyle{};
-    std::array<QPushButton*, 3> chkEditColor{};
-    std::array<QPushButton*, 2> chkOkCancel{};
+    // The widget of a control of the table (nullptr for the never-seen command buttons,
+    // which are Enter and Esc here).
+    QWidget* Item(ControlId id) const;
+    template <class T>
+    T* Item(ControlId id) const {
+        return static_cast<T*>(Item(id));
+    }
 
 public slots:
     void reject() override;
@@ -107,34 +70,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void BuildControls();
-    void Load();
-    void OnPollChanged();
-    void OnDiffTimeToggled();
-    void OnIconKindChanged();
-    void OnTrayColorClicked(int i);
-    // The closing action: 1 confirm, 0 cancel.
-    void CloseWith(int i);
-
-    // SchemeEditorUi
-    void ShowSchemeList(const std::vector<std::string>& names, int selected) override;
-    void ApplyColorScheme(const ColorScheme& scheme) override;
+    // The questions to the user; tests replace them.
+    Color SelectColor(Color initial) override;
     std::string InputBox(std::string_view prompt, std::string_view title,
                          std::string_view proposed) override;
-    Color SelectColor(Color initial) override;
     void ShowBuiltInNotice() override;
 
-    ClientState& state_;
-    SettingsStore& store_;
-    OptionsHost& host_;
-    AutorunTarget& autorun_;
-    std::string autorunEntry_;
-    SchemeEditor schemes_;
-    TrayIconStyle savedTrayStyle_;
-    bool modifierHeld_ = false;  // set while the load step positions the poll bar
-    bool transLoading_ = false;
-    bool closing_ = false;
+private:
+    QWidget* Build(const OptionsControl& control);
+
+    // OptionsView
+    void ShowValue(ControlId id, std::int64_t value) override;
+    void ShowText(ControlId id, const std::string& text) override;
+    void ShowEnabled(ControlId id, bool enabled) override;
+    void ShowList(ControlId id, const std::vector<std::string>& entries, int selected) override;
+    void PaintScheme(const ColorScheme& scheme) override;
+    bool ModifierHeld() const override;
+    void Unload(bool confirmed) override;
+
+    OptionsModel model_;
+    std::map<ControlId, QWidget*> items_;
 };
 
 }  // namespace norvela

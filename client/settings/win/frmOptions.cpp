@@ -1,18 +1,14 @@
 #include "client/settings/win/frmOptions.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
 
 #include <algorithm>
-#include <initializer_list>
+#include <cmath>
 
-#include "client/core/ClientState.h"
-#include "client/settings/core/OptionsClosing.h"
-#include "client/settings/core/OptionsHost.h"
-#include "client/settings/core/TextForms.h"
-#include "client/settings/win/OptionsResource.h"
 #include "client/settings/win/RunKeyAutorun.h"
+#include "client/settings/win/SelectColor.h"
 #include "client/win/WinColors.h"
+#include "common/win/DialogTemplate.h"
 #include "common/win/LibTool.h"
 #include "common/win/SystemLibrary.h"
 #include "common/win/WideText.h"
@@ -21,159 +17,88 @@ namespace norvela {
 
 namespace {
 
-// The bars and their ranges.
-struct Bar {
-    int id;
-    BarRange range;
-};
-constexpr std::array<Bar, 5> kBars{{{IDC_SCRLTIMEOPROS, kPollBar},
-                                    {IDC_SCRLT, kCorrectionBar},
-                                    {IDC_SCRLMSGPERIOD, kMsgPeriodBar},
-                                    {IDC_SCRLMSGTOUT, kMsgTOutBar},
-                                    {IDC_SCRLTRANS, kTransBar}}};
+// Dialog units of "Microsoft Sans Serif" 8 (6 x 13 pixel base units at 96 DPI, as the
+// design's raster "MS Sans Serif", whose TrueType twin it is) in twips.
+constexpr double kTwipsPerUnitX = 22.5;
+constexpr double kTwipsPerUnitY = 24.375;
+// Room for the open list below a drop-down list.
+constexpr int kDropDownUnits = 64;
 
-const BarRange& RangeOf(int barId) {
-    for (const Bar& bar : kBars) {
-        if (bar.id == barId) {
-            return bar.range;
+int UnitsX(int twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerUnitX));
+}
+int UnitsY(int twips) {
+    return static_cast<int>(std::lround(twips / kTwipsPerUnitY));
+}
+
+const OptionsControl& Entry(ControlId id) {
+    return *OptionsTableEntry(id);
+}
+
+// The dialog's class and style for each kind of control.
+struct WinClass {
+    WORD atom;
+    DWORD style;
+};
+WinClass ClassOf(const OptionsControl& c) {
+    switch (c.Kind) {
+        case ControlKind::Frame:
+            return {kButtonClass, BS_GROUPBOX};
+        case ControlKind::Label:
+            return {kStaticClass, SS_LEFT | SS_NOTIFY};
+        case ControlKind::ValueBox:
+            return {kStaticClass, SS_CENTER | SS_NOTIFY | SS_CENTERIMAGE | WS_BORDER};
+        case ControlKind::List:
+            return {kComboBoxClass, CBS_DROPDOWNLIST | WS_VSCROLL};
+        case ControlKind::CheckBox:
+            return {kButtonClass, BS_AUTOCHECKBOX};
+        case ControlKind::OptionButton:
+            return {kButtonClass, BS_AUTORADIOBUTTON};
+        case ControlKind::VScrollBar:
+            return {kScrollBarClass, SBS_VERT};
+        case ControlKind::HScrollBar:
+            return {kScrollBarClass, SBS_HORZ};
+        case ControlKind::ColorBox:
+            return {kStaticClass, SS_LEFT | SS_NOTIFY | WS_BORDER};
+        case ControlKind::ButtonBox:
+            return {kButtonClass, BS_OWNERDRAW};
+        case ControlKind::CommandButton:
+            return {kButtonClass, static_cast<DWORD>((c.Flags & kDefault) != 0 ? BS_DEFPUSHBUTTON
+                                                                               : BS_PUSHBUTTON)};
+    }
+    return {kStaticClass, 0};
+}
+
+}  // namespace
+
+DialogTemplate OptionsTemplate() {
+    DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW,
+                          {0, 0, UnitsX(kOptionsWidthTwips), UnitsY(kOptionsHeightTwips)}, L"", 8,
+                          L"Microsoft Sans Serif", RUSSIAN_CHARSET);
+    for (const OptionsControl& c : OptionsTable()) {
+        TwipsRect place = c.Place;
+        if (c.Parent != ctl::kDialog) {
+            place.left += Entry(c.Parent).Place.left;
+            place.top += Entry(c.Parent).Place.top;
         }
+        DialogRect units{UnitsX(place.left), UnitsY(place.top), UnitsX(place.width),
+                         UnitsY(place.height)};
+        if (c.Kind == ControlKind::List) {
+            units.cy += kDropDownUnits;
+        }
+        const WinClass windowClass = ClassOf(c);
+        DWORD style = windowClass.style;
+        style |= (c.Flags & kTabStop) != 0 ? WS_TABSTOP : 0;
+        style |= (c.Flags & kGroup) != 0 ? WS_GROUP : 0;
+        style |= (c.Flags & kDisabled) != 0 ? WS_DISABLED : 0;
+        dialog.Add(windowClass.atom, Widen(c.Caption), c.Id, style, units);
     }
-    return kTransBar;
-}
-
-// The up (or left) arrow moves towards Top: Win32 counts the other way round when Top
-// is the larger end.
-int Sign(const BarRange& range) {
-    return range.Top <= range.Bottom ? 1 : -1;
-}
-
-bool IsValueBox(int id) {
-    return id == IDC_LBLTIMEOPROS || id == IDC_LBLTCOR || id == IDC_LBLMSGPERIOD ||
-           id == IDC_LBLMSGTIME;
-}
-
-bool IsColorBox(int id) {
-    return id == IDC_PICMSGCOLOR || (id >= IDC_PICTICONCOLOR0 && id < IDC_PICTICONCOLOR0 + 4) ||
-           (id >= IDC_PICCSTYLE0 && id < IDC_PICCSTYLE0 + 9);
-}
-
-struct Tip {
-    int id;
-    const wchar_t* text;
-};
-const Tip kTips[] = {
-    {IDC_CMBPROV, L"Выбор провайдера сети"},
-    {IDC_CHKAUTORUN, L"Вкл/Выкл запуска программы при загрузке Windows"},
-    {IDC_CHKVER, L"Вкл/Выкл сообщения об изменении версии Norvela"},
-    {IDC_LBLTIMEOPROS, L"Через какое время будут посылаться запросы на получение данных с сервера"},
-    {IDC_LBLTCOR, L"Коррекция температуры от -10 до +10 °C"},
-    {IDC_LBL0 + 2, L"Это температура"},
-    {IDC_LBLMSGPERIOD, L"Частота отображения разницы (1 раз в 3,5,10,15,30 или 60 секунд)"},
-    {IDC_PICMSGCOLOR, L"Кликните мышью, чтобы выбрать цвета отображения разницы"},
-    {IDC_LBLMSGTIME,
-     L"Длительность задержки сообшения о разнице на экране (от 0.5 сек до 3 "
-     L"сек с шагом в 0.5 сек)"},
-    {IDC_LBL0 + 12, L"Цвет цифр в трее при темп-ре большей или равной нулю"},
-    {IDC_LBL0 + 13, L"Цвет фона иконки в трее при темп-ре большей или равной нулю"},
-    {IDC_LBL0 + 14, L"Цвет цифр в трее при темп-ре меньшей нуля"},
-    {IDC_LBL0 + 15, L"Цвет фона иконки в трее при темп-ре меньшей нуля"},
-    {IDC_OPTICONTRAY0 + 0, L"Обычный вид как при первом запуске"},
-    {IDC_OPTICONTRAY0 + 1, L"Отображает темпер-ру в трее (десятые градуса будут округляться)"},
-    {IDC_CHKTRANSPARENT, L"Включает прозрачность фона иконки в трее"},
-    {IDC_CHKFONTBOLD, L"При выборе этой опции в трее не будет отображаться значёк градуса °"},
-    {IDC_FRAM0 + 4, L"Две первых цветовых схемы не меняются и не удаляются"},
-    {IDC_CMBCOLOR, L"Выбор цветовой схемы"},
-    {IDC_CHKEDITCOLOR0 + 0, L"Добавляет пользовательскую цветовую схему"},
-    {IDC_CHKEDITCOLOR0 + 1, L"Удаляет текущую (но только пользовательскую) цветовую схему"},
-    {IDC_CHKEDITCOLOR0 + 2, L"Переименовывает текущую (но только пользовательскую) цветовую схему"},
-    {IDOK, L"Передать установки Norvela"},
-    {IDCANCEL, L"Не сохранять установки"},
-};
-
-// The chooser's custom colours: black at the first use, then kept for the process.
-COLORREF customColors[16] = {};
-
-}  // namespace
-
-Color SelectColor(Color initial, HWND owner) {
-    CHOOSECOLORW choose{};
-    choose.lStructSize = sizeof choose;
-    choose.hwndOwner = owner;
-    choose.rgbResult = ToColorRef(initial);
-    choose.lpCustColors = customColors;
-    choose.Flags = CC_FULLOPEN | CC_RGBINIT;
-    return ChooseColorW(&choose) ? static_cast<Color>(choose.rgbResult) : initial;
-}
-
-namespace {
-
-struct InputBoxData {
-    std::wstring prompt;
-    std::wstring title;
-    std::wstring text;
-};
-
-INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* data = reinterpret_cast<InputBoxData*>(GetWindowLongPtrW(dialog, DWLP_USER));
-    switch (message) {
-        case WM_INITDIALOG:
-            data = reinterpret_cast<InputBoxData*>(lParam);
-            SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-            SetWindowTextW(dialog, data->title.c_str());
-            SetDlgItemTextW(dialog, IDC_INPUT_PROMPT, data->prompt.c_str());
-            SetDlgItemTextW(dialog, IDC_INPUT_TEXT, data->text.c_str());
-            SendDlgItemMessageW(dialog, IDC_INPUT_TEXT, EM_SETSEL, 0, -1);
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                const HWND edit = GetDlgItem(dialog, IDC_INPUT_TEXT);
-                std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-                GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-                text.resize(text.size() - 1);
-                data->text = text;
-                EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                data->text.clear();
-                EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
-    }
-}
-
-}  // namespace
-
-std::string ShowInputBox(HWND owner, std::string_view prompt, std::string_view title,
-                         std::string_view proposed) {
-    InputBoxData data{Widen(prompt), Widen(title), Widen(proposed)};
-    if (DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_INPUTBOX), owner,
-                        InputBoxProc, reinterpret_cast<LPARAM>(&data)) != IDOK) {
-        return {};
-    }
-    return Narrow(data.text);
+    return dialog;
 }
 
 frmOptions::frmOptions(ClientState& state, SettingsStore& store, OptionsHost& host,
                        AutorunTarget& autorun, std::string autorunEntry)
-    : state_(state),
-      store_(store),
-      host_(host),
-      autorun_(autorun),
-      autorunEntry_(std::move(autorunEntry)),
-      schemes_(state, *this) {
-    ChooseColor = [this](Color initial) { return norvela::SelectColor(initial, dialog_); };
-    AskText = [this](std::string_view prompt, std::string_view title, std::string_view proposed) {
-        return ShowInputBox(dialog_, prompt, title, proposed);
-    };
-    BuiltInNotice = [this] {
-        MessageBoxW(dialog_, Widen(kBuiltInNoticeText).c_str(), Widen(kBuiltInNoticeTitle).c_str(),
-                    MB_OK | MB_ICONINFORMATION);
-    };
-}
+    : model_(state, store, host, autorun, std::move(autorunEntry), *this) {}
 
 frmOptions::~frmOptions() {
     if (dialog_ != nullptr && IsWindow(dialog_)) {
@@ -189,15 +114,17 @@ frmOptions::~frmOptions() {
 
 void frmOptions::ShowModal(HWND owner) {
     modal_ = true;
-    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner, DialogProc,
-                    reinterpret_cast<LPARAM>(this));
+    const DialogTemplate layout = OptionsTemplate();
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.Get(), owner, DialogProc,
+                            reinterpret_cast<LPARAM>(this));
     dialog_ = nullptr;
 }
 
 HWND frmOptions::Create(HWND owner) {
     modal_ = false;
-    CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner, DialogProc,
-                       reinterpret_cast<LPARAM>(this));
+    const DialogTemplate layout = OptionsTemplate();
+    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), layout.Get(), owner, DialogProc,
+                               reinterpret_cast<LPARAM>(this));
     ShowWindow(dialog_, SW_SHOW);
     return dialog_;
 }
@@ -243,7 +170,7 @@ INT_PTR CALLBACK frmOptions::DialogProc(HWND dialog, UINT message, WPARAM wParam
         auto* self = reinterpret_cast<frmOptions*>(lParam);
         self->dialog_ = dialog;
         self->Init();
-        self->Load();
+        self->model_.Load();
         return TRUE;
     }
     auto* self = reinterpret_cast<frmOptions*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -256,153 +183,97 @@ void frmOptions::Init() {
     GetObjectW(dialogFont, sizeof face, &face);
     face.lfWeight = FW_BOLD;
     boldFont_ = CreateFontIndirectW(&face);
-    for (int id : {IDC_LBLTIMEOPROS, IDC_LBLTCOR, IDC_LBLMSGPERIOD, IDC_LBLMSGTIME, IDC_CMBPROV,
-                   IDC_CMBCOLOR, IDC_CHKEDITCOLOR0, IDC_CHKEDITCOLOR0 + 1, IDC_CHKEDITCOLOR0 + 2,
-                   IDC_CHKOKCANCEL0, IDC_CHKOKCANCEL0 + 1}) {
-        SendMessageW(Item(id), WM_SETFONT, reinterpret_cast<WPARAM>(boldFont_), FALSE);
-    }
-    face.lfHeight = face.lfHeight * 12 / 8;  // "Times New Roman" 12 for the degree sign
+    face.lfHeight = face.lfHeight * 12 / 8;  // "Times New Roman" 12
     wcscpy(face.lfFaceName, L"Times New Roman");
     serifFont_ = CreateFontIndirectW(&face);
-    SendMessageW(Item(IDC_LBL0 + 2), WM_SETFONT, reinterpret_cast<WPARAM>(serifFont_), FALSE);
-    // Frames paint themselves in the scheme's colours; check boxes and option buttons
-    // take the classic look, which paints their captions in the scheme's colour.
-    for (int i = 0; i < 8; ++i) {
-        SetWindowSubclass(Item(IDC_FRAM0 + i), FrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    }
-    for (int id : {IDC_CHKAUTORUN, IDC_CHKVER, IDC_CHKDIFFTIME, IDC_CHKIFNOTUPDATE,
-                   IDC_OPTICONTRAY0, IDC_OPTICONTRAY0 + 1, IDC_CHKTRANSPARENT, IDC_CHKFONTBOLD}) {
-        SetClassicLook(Item(id));
-    }
-
-    for (const Bar& bar : kBars) {
-        const int a = Sign(bar.range) * bar.range.Top;
-        const int b = Sign(bar.range) * bar.range.Bottom;
-        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE, std::min(a, b), std::max(a, b), 0, 0, 0};
-        SetScrollInfo(Item(bar.id), SB_CTL, &info, FALSE);
-    }
-    // Design values of the colour boxes and bars.
-    SetBoxColor(IDC_PICMSGCOLOR, 0x000000FF);
-    const std::array<Color, 4> trayDesign{0x000000FF, 0x00FFFF00, 0x00FF0000, 0x0000FFFF};
-    for (int i = 0; i < 4; ++i) {
-        SetBoxColor(IDC_PICTICONCOLOR0 + i, trayDesign[static_cast<std::size_t>(i)]);
-    }
-    SetPosition(IDC_SCRLT, -101);
-    SetPosition(IDC_SCRLMSGPERIOD, 1);
-    SetPosition(IDC_SCRLMSGTOUT, -1);
-    SetChecked(IDC_CHKVER, true);
-    SetChecked(IDC_CHKDIFFTIME, true);
-    SetChecked(IDC_CHKIFNOTUPDATE, true);
-    SetChecked(IDC_CHKTRANSPARENT, true);
-    SetChecked(IDC_OPTICONTRAY0, true);
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog_,
                                nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-    for (const Tip& tip : kTips) {
-        TTTOOLINFOW tool{};
-        tool.cbSize = sizeof tool;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = dialog_;
-        tool.uId = reinterpret_cast<UINT_PTR>(Item(tip.id));
-        tool.lpszText = const_cast<wchar_t*>(tip.text);
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-}
 
-void frmOptions::Load() {
-    const HWND providers = Item(IDC_CMBPROV);
-    for (const ProviderEntry& provider : state_.Providers) {
-        SendMessageW(providers, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Widen(provider.Name).c_str()));
-    }
-    SendMessageW(providers, CB_SETCURSEL, static_cast<WPARAM>(state_.NumIP), 0);
-
-    // A stored period below 30 s is shown as it is, not moved to 0.5 minutes.
-    modifierHeld_ = true;
-    SetPosition(IDC_SCRLTIMEOPROS, PollPositionFromTimeOut(state_.TimeOut));
-    OnBarChanged(IDC_SCRLTIMEOPROS);
-    modifierHeld_ = false;
-
-    SetPosition(IDC_SCRLT, CorrectionPosition(state_.TCorrect));
-    SetChecked(IDC_CHKAUTORUN, state_.ARun);
-    SetChecked(IDC_CHKVER, state_.VerChk);
-
-    schemes_.Open();
-
-    const TrayIconStyle tray = state_.TrayStyle;
-    SetChecked(IDC_CHKTRANSPARENT, tray.Transparent != 0);
-    SetChecked(IDC_OPTICONTRAY0, tray.IconKind == 0);
-    SetChecked(IDC_OPTICONTRAY0 + 1, tray.IconKind != 0);
-    SetChecked(IDC_CHKFONTBOLD, tray.Bold != 0);
-    OnIconKindChanged();
-    SetChecked(IDC_CHKIFNOTUPDATE, state_.IfNotUpd);
-    for (int i = 0; i < 4; ++i) {
-        SetBoxColor(IDC_PICTICONCOLOR0 + i, tray.Colors[static_cast<std::size_t>(i)]);
-    }
-    savedTrayStyle_ = state_.TrayStyle;
-
-    SetBoxColor(IDC_PICMSGCOLOR, state_.TimeColor);
-    SetPosition(IDC_SCRLMSGPERIOD, MsgPeriodPosition(state_.NoticePeriodMs));
-    SetPosition(IDC_SCRLMSGTOUT, MsgTOutPosition(state_.NoticeDurationMs));
-    SetChecked(IDC_CHKDIFFTIME, state_.ViewDiffTime != 0);
-    OnDiffTimeToggled();
-
-    transLoading_ = true;
-    SetPosition(IDC_SCRLTRANS, state_.FormTrans);
-    OnBarChanged(IDC_SCRLTRANS);
-    transLoading_ = false;
-
-    // Every value box shows its bar, also where the position is the design one.
-    for (int bar : {IDC_SCRLT, IDC_SCRLMSGPERIOD, IDC_SCRLMSGTOUT}) {
-        OnBarChanged(bar);
-    }
-}
-
-int frmOptions::Position(int barId) const {
-    return Sign(RangeOf(barId)) * GetScrollPos(Item(barId), SB_CTL);
-}
-
-void frmOptions::SetPosition(int barId, int position) {
-    SetScrollPos(Item(barId), SB_CTL, Sign(RangeOf(barId)) * position, TRUE);
-}
-
-bool frmOptions::Checked(int id) const {
-    return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void frmOptions::SetChecked(int id, bool checked) {
-    SendMessageW(Item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void frmOptions::SetText(int id, const std::string& text) {
-    SetWindowTextW(Item(id), Widen(text).c_str());
-}
-
-Color frmOptions::BoxColor(int id) const {
-    return boxColors_.at(static_cast<std::size_t>(id - IDC_PICMSGCOLOR));
-}
-
-void frmOptions::SetBoxColor(int id, Color color) {
-    boxColors_.at(static_cast<std::size_t>(id - IDC_PICMSGCOLOR)) = color;
-    InvalidateRect(Item(id), nullptr, TRUE);
-}
-
-HBRUSH frmOptions::Brush(COLORREF colour) {
-    for (const auto& entry : brushes_) {
-        if (entry.first == colour) {
-            return entry.second;
+    for (const OptionsControl& c : OptionsTable()) {
+        const HWND control = Item(c.Id);
+        if (c.Font != ControlFont::Dialog) {
+            const HFONT font = c.Font == ControlFont::Bold ? boldFont_ : serifFont_;
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+        if (!c.ToolTip.empty()) {
+            const std::wstring text = Widen(c.ToolTip);
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.hwnd = dialog_;
+            tool.uId = reinterpret_cast<UINT_PTR>(control);
+            tool.lpszText = const_cast<wchar_t*>(text.c_str());  // copied by the control
+            SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+        switch (c.Kind) {
+            case ControlKind::Frame:
+                // Frames paint themselves in the scheme's colours.
+                SetWindowSubclass(control, FrameProc, 0, reinterpret_cast<DWORD_PTR>(this));
+                break;
+            case ControlKind::CheckBox:
+            case ControlKind::OptionButton:
+                // The classic look paints the captions in the scheme's colour.
+                SetClassicLook(control);
+                ShowValue(c.Id, c.Initial);
+                break;
+            case ControlKind::VScrollBar:
+            case ControlKind::HScrollBar: {
+                const int a = PlatformSign(c.Range) * c.Range.Top;
+                const int b = PlatformSign(c.Range) * c.Range.Bottom;
+                SCROLLINFO info{
+                    sizeof info, SIF_RANGE | SIF_PAGE, std::min(a, b), std::max(a, b), 0, 0, 0};
+                SetScrollInfo(control, SB_CTL, &info, FALSE);
+                ShowValue(c.Id, c.Initial);
+                break;
+            }
+            default:
+                break;
         }
     }
-    HBRUSH brush = CreateSolidBrush(colour);
-    brushes_.emplace_back(colour, brush);
-    return brush;
+}
+
+void frmOptions::OnCommand(ControlId id, int code) {
+    const OptionsControl* control = OptionsTableEntry(id);
+    if (control == nullptr) {
+        return;
+    }
+    switch (control->Kind) {
+        case ControlKind::CheckBox:
+            if (code == BN_CLICKED) {
+                model_.Change(id, SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED);
+            }
+            break;
+        case ControlKind::OptionButton:
+            if (code == BN_CLICKED) {
+                model_.Change(id, 1);
+            }
+            break;
+        case ControlKind::List:
+            if (code == CBN_SELCHANGE) {
+                model_.Change(id, SendMessageW(Item(id), CB_GETCURSEL, 0, 0));
+            }
+            break;
+        case ControlKind::ColorBox:
+        case ControlKind::ButtonBox:
+        case ControlKind::CommandButton:  // also Enter, Esc and closing by the system
+            if (code == BN_CLICKED) {     // STN_CLICKED for a colour box, the same number
+                model_.Click(id);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void frmOptions::OnScroll(HWND bar, int request) {
-    const int id = GetDlgCtrlID(bar);
-    const BarRange& range = RangeOf(id);
+    const ControlId id = GetDlgCtrlID(bar);
+    const OptionsControl* control = OptionsTableEntry(id);
+    if (control == nullptr || !IsScrollBar(control->Kind)) {
+        return;
+    }
     SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
     GetScrollInfo(bar, SB_CTL, &info);
     int pos = info.nPos;
@@ -414,10 +285,10 @@ void frmOptions::OnScroll(HWND bar, int request) {
             ++pos;
             break;
         case SB_PAGEUP:
-            pos -= range.LargeStep;
+            pos -= control->Range.LargeStep;
             break;
         case SB_PAGEDOWN:
-            pos += range.LargeStep;
+            pos += control->Range.LargeStep;
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION:
@@ -435,149 +306,7 @@ void frmOptions::OnScroll(HWND bar, int request) {
     pos = std::clamp(pos, info.nMin, info.nMax);
     if (pos != info.nPos) {
         SetScrollPos(bar, SB_CTL, pos, TRUE);
-        OnBarChanged(id);
-    }
-}
-
-void frmOptions::OnBarChanged(int barId) {
-    const int p = Position(barId);
-    const char separator = LocaleDecimalSeparator();
-    switch (barId) {
-        case IDC_SCRLTIMEOPROS: {
-            const bool modifierHeld = modifierHeld_ || GetKeyState(VK_SHIFT) < 0 ||
-                                      GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-            if (const auto snap = PollSnapPosition(p, modifierHeld)) {
-                SetPosition(barId, *snap);  // the change this causes shows "0.5"
-                OnBarChanged(barId);
-                return;
-            }
-            SetText(IDC_LBLTIMEOPROS, PollText(p, separator));
-            break;
-        }
-        case IDC_SCRLT:
-            SetText(IDC_LBLTCOR, CorrectionText(p, separator));
-            break;
-        case IDC_SCRLMSGPERIOD:
-            SetText(IDC_LBLMSGPERIOD, MsgPeriodText(p));
-            break;
-        case IDC_SCRLMSGTOUT:
-            SetText(IDC_LBLMSGTIME, MsgTOutText(p, separator));
-            break;
-        case IDC_SCRLTRANS:
-            if (!transLoading_) {
-                host_.ApplyTransparency(p);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-void frmOptions::OnDiffTimeToggled() {
-    const BOOL on = Checked(IDC_CHKDIFFTIME) ? TRUE : FALSE;
-    for (int id :
-         {IDC_CHKIFNOTUPDATE, IDC_FRAM0 + 6, IDC_LBLMSGPERIOD, IDC_LBLMSGTIME, IDC_SCRLMSGPERIOD,
-          IDC_SCRLMSGTOUT, IDC_LBL0 + 16, IDC_LBL0 + 17, IDC_LBL0 + 18}) {
-        EnableWindow(Item(id), on);
-    }
-}
-
-void frmOptions::OnIconKindChanged() {
-    const bool digital = Checked(IDC_OPTICONTRAY0 + 1);
-    EnableWindow(Item(IDC_CHKTRANSPARENT), digital ? TRUE : FALSE);
-    EnableWindow(Item(IDC_CHKFONTBOLD), digital ? TRUE : FALSE);
-    state_.TrayStyle.IconKind = digital ? 1 : 0;
-    host_.RefreshTrayIcon();
-}
-
-void frmOptions::OnColorBoxClicked(int id) {
-    if (id >= IDC_PICCSTYLE0 && id < IDC_PICCSTYLE0 + 9) {
-        schemes_.Recolour(id - IDC_PICCSTYLE0);
-        return;
-    }
-    const Color initial = BoxColor(id);
-    const Color chosen = ChooseColor(initial);
-    if (id == IDC_PICMSGCOLOR) {
-        SetBoxColor(id, chosen);
-        return;
-    }
-    if (chosen == initial) {
-        return;
-    }
-    SetBoxColor(id, chosen);
-    state_.TrayStyle.Colors[static_cast<std::size_t>(id - IDC_PICTICONCOLOR0)] = chosen;
-    host_.RefreshTrayIcon();
-}
-
-void frmOptions::Click(int id) {
-    const HWND control = Item(id);
-    wchar_t name[32] = {};
-    GetClassNameW(control, name, 32);
-    if (IsColorBox(id)) {
-        OnCommand(id, STN_CLICKED);
-        return;
-    }
-    if (std::wstring(name) == L"Button") {
-        const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
-        if (style == BS_AUTOCHECKBOX) {
-            SetChecked(id, !Checked(id));
-        } else if (style == BS_AUTORADIOBUTTON) {
-            CheckRadioButton(dialog_, IDC_OPTICONTRAY0, IDC_OPTICONTRAY0 + 1, id);
-        }
-    }
-    OnCommand(id, BN_CLICKED);
-}
-
-void frmOptions::OnCommand(int id, int code) {
-    if (closing_) {
-        return;
-    }
-    if (IsColorBox(id)) {
-        if (code == STN_CLICKED) {
-            OnColorBoxClicked(id);
-        }
-        return;
-    }
-    switch (id) {
-        case IDC_CHKDIFFTIME:
-            OnDiffTimeToggled();
-            break;
-        case IDC_OPTICONTRAY0:
-        case IDC_OPTICONTRAY0 + 1:
-            OnIconKindChanged();
-            break;
-        case IDC_CHKTRANSPARENT:
-            state_.TrayStyle.Transparent = Checked(id) ? 1 : 0;
-            host_.RefreshTrayIcon();
-            break;
-        case IDC_CHKFONTBOLD:
-            state_.TrayStyle.Bold = Checked(id) ? 1 : 0;
-            host_.RefreshTrayIcon();
-            break;
-        case IDC_CMBCOLOR:
-            if (code == CBN_SELCHANGE) {
-                schemes_.Select(static_cast<int>(SendMessageW(Item(id), CB_GETCURSEL, 0, 0)));
-            }
-            break;
-        case IDC_CHKEDITCOLOR0:
-            schemes_.Add();
-            break;
-        case IDC_CHKEDITCOLOR0 + 1:
-            schemes_.Delete();
-            break;
-        case IDC_CHKEDITCOLOR0 + 2:
-            schemes_.Rename();
-            break;
-        case IDC_CHKOKCANCEL0 + 1:
-        case IDOK:
-            CloseWith(1);
-            break;
-        case IDC_CHKOKCANCEL0:
-        case IDCANCEL:
-            CloseWith(0);  // also Esc and closing by the system
-            break;
-        default:
-            break;
+        model_.Change(id, PlatformSign(control->Range) * pos);
     }
 }
 
@@ -599,6 +328,40 @@ void frmOptions::DrawButton(const DRAWITEMSTRUCT& item) {
         InflateRect(&focus, -3, -3);
         DrawFocusRect(item.hDC, &focus);
     }
+}
+
+INT_PTR frmOptions::ControlColors(HDC dc, HWND control) {
+    if (control == nullptr) {
+        return FALSE;
+    }
+    // Controls of no entry (the open list of a drop-down list) take the dialog's colours.
+    const OptionsControl* c = OptionsTableEntry(GetDlgCtrlID(control));
+    const ControlKind kind = c != nullptr ? c->Kind : ControlKind::Label;
+    if (kind == ControlKind::CheckBox && c->Caption.empty()) {
+        return FALSE;  // keeps its own colours
+    }
+    Color back = painted_.CSF;
+    Color fore = painted_.CSNa;
+    if (kind == ControlKind::ColorBox) {
+        back = fore = static_cast<Color>(model_.Value(c->Id));
+    } else if (kind == ControlKind::ValueBox) {
+        back = painted_.CSOWB;
+        fore = painted_.CSOWF;
+    }
+    SetTextColor(dc, ToColorRef(fore));
+    SetBkColor(dc, ToColorRef(back));
+    return reinterpret_cast<INT_PTR>(Brush(ToColorRef(back)));
+}
+
+HBRUSH frmOptions::Brush(COLORREF colour) {
+    for (const auto& entry : brushes_) {
+        if (entry.first == colour) {
+            return entry.second;
+        }
+    }
+    HBRUSH brush = CreateSolidBrush(colour);
+    brushes_.emplace_back(colour, brush);
+    return brush;
 }
 
 INT_PTR frmOptions::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -626,57 +389,68 @@ INT_PTR frmOptions::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLOREDIT: {
-            const HDC dc = reinterpret_cast<HDC>(wParam);
-            const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-            Color back = painted_.CSF;
-            Color fore = painted_.CSNa;
-            if (IsColorBox(id)) {
-                back = fore = BoxColor(id);
-            } else if (IsValueBox(id)) {
-                back = painted_.CSOWB;
-                fore = painted_.CSOWF;
-            } else if (id == IDC_CHKDIFFTIME || reinterpret_cast<HWND>(lParam) == nullptr) {
-                return FALSE;  // keeps its own colours
-            }
-            SetTextColor(dc, ToColorRef(fore));
-            SetBkColor(dc, ToColorRef(back));
-            return reinterpret_cast<INT_PTR>(Brush(ToColorRef(back)));
-        }
+        case WM_CTLCOLOREDIT:
+            return ControlColors(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_CLOSE:
-            CloseWith(0);
+            model_.Click(ctl::cmdOkCancel(0));
             return TRUE;
         default:
             return FALSE;
     }
 }
 
-void frmOptions::CloseWith(int i) {
-    if (closing_) {
-        return;
+void frmOptions::ShowValue(ControlId id, std::int64_t value) {
+    const OptionsControl& c = Entry(id);
+    const HWND control = Item(id);
+    switch (c.Kind) {
+        case ControlKind::CheckBox:
+        case ControlKind::OptionButton:
+            SendMessageW(control, BM_SETCHECK, value != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+            break;
+        case ControlKind::VScrollBar:
+        case ControlKind::HScrollBar:
+            SetScrollPos(control, SB_CTL, PlatformSign(c.Range) * static_cast<int>(value), TRUE);
+            break;
+        case ControlKind::List:
+            SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(value), 0);
+            break;
+        case ControlKind::ColorBox:
+            InvalidateRect(control, nullptr, TRUE);  // painted from the model's value
+            break;
+        default:
+            break;  // the button-like boxes show no check state
     }
-    closing_ = true;
-    OptionsControls c;
-    c.NumIP = std::max(0, static_cast<int>(SendMessageW(Item(IDC_CMBPROV), CB_GETCURSEL, 0, 0)));
-    c.PollPosition = Position(IDC_SCRLTIMEOPROS);
-    c.CorrectionPosition = Position(IDC_SCRLT);
-    c.AutoRun = Checked(IDC_CHKAUTORUN);
-    c.VerChk = Checked(IDC_CHKVER);
-    c.TrayTransparent = Checked(IDC_CHKTRANSPARENT);
-    c.TrayDigital = Checked(IDC_OPTICONTRAY0 + 1);
-    for (int k = 0; k < 4; ++k) {
-        c.TrayColors[static_cast<std::size_t>(k)] = BoxColor(IDC_PICTICONCOLOR0 + k);
+}
+
+void frmOptions::ShowText(ControlId id, const std::string& text) {
+    SetWindowTextW(Item(id), Widen(text).c_str());
+}
+
+void frmOptions::ShowEnabled(ControlId id, bool enabled) {
+    EnableWindow(Item(id), enabled ? TRUE : FALSE);
+}
+
+void frmOptions::ShowList(ControlId id, const std::vector<std::string>& entries, int selected) {
+    const HWND list = Item(id);
+    SendMessageW(list, CB_RESETCONTENT, 0, 0);
+    for (const std::string& entry : entries) {
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry).c_str()));
     }
-    c.IfNotUpd = Checked(IDC_CHKIFNOTUPDATE);
-    c.TimeColor = BoxColor(IDC_PICMSGCOLOR);
-    c.MsgPeriodPosition = Position(IDC_SCRLMSGPERIOD);
-    c.MsgTOutPosition = Position(IDC_SCRLMSGTOUT);
-    c.ViewDiffTime = Checked(IDC_CHKDIFFTIME);
-    c.TransPosition = Position(IDC_SCRLTRANS);
-    CloseOptions(i == 1, c, savedTrayStyle_, autorunEntry_, state_, store_, schemes_, host_,
-                 autorun_);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+void frmOptions::PaintScheme(const ColorScheme& scheme) {
+    painted_ = scheme;
+    RedrawWindow(dialog_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+bool frmOptions::ModifierHeld() const {
+    return GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+}
+
+void frmOptions::Unload(bool confirmed) {
     if (modal_) {
-        EndDialog(dialog_, i == 1 ? IDOK : IDCANCEL);
+        EndDialog(dialog_, confirmed ? IDOK : IDCANCEL);
     } else {
         SetWindowLongPtrW(dialog_, DWLP_USER, 0);
         DestroyWindow(dialog_);
@@ -684,39 +458,18 @@ void frmOptions::CloseWith(int i) {
     }
 }
 
-void frmOptions::ApplySchemeToOptions(const ColorScheme& scheme) {
-    painted_ = scheme;
-    for (std::size_t k = 0; k < kEditableSchemeFields.size(); ++k) {
-        SetBoxColor(IDC_PICCSTYLE0 + static_cast<int>(k), scheme.*kEditableSchemeFields[k]);
-    }
-    InvalidateRect(dialog_, nullptr, TRUE);
-}
-
-void frmOptions::ShowSchemeList(const std::vector<std::string>& names, int selected) {
-    const HWND list = Item(IDC_CMBCOLOR);
-    SendMessageW(list, CB_RESETCONTENT, 0, 0);
-    for (const std::string& name : names) {
-        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
-    }
-    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-}
-
-void frmOptions::ApplyColorScheme(const ColorScheme& scheme) {
-    host_.ApplySchemeToMain(scheme);
-    ApplySchemeToOptions(scheme);
+Color frmOptions::SelectColor(Color initial) {
+    return norvela::SelectColor(initial, dialog_);
 }
 
 std::string frmOptions::InputBox(std::string_view prompt, std::string_view title,
                                  std::string_view proposed) {
-    return AskText(prompt, title, proposed);
-}
-
-Color frmOptions::SelectColor(Color initial) {
-    return ChooseColor(initial);
+    return ShowInputBox(dialog_, prompt, title, proposed);
 }
 
 void frmOptions::ShowBuiltInNotice() {
-    BuiltInNotice();
+    MessageBoxW(dialog_, Widen(kBuiltInNoticeText).c_str(), Widen(kBuiltInNoticeTitle).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void ShowOptionsDialog(HWND owner, ClientState& state, SettingsStore& store, OptionsHost& host) {

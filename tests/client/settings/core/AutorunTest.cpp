@@ -4,6 +4,7 @@
 
 #include "client/core/ClientState.h"
 #include "client/settings/core/SettingsStore.h"
+#include "tests/support/FakeAutorunTarget.h"
 
 namespace norvela {
 namespace {
@@ -38,33 +39,17 @@ TEST(Autorun, DesktopEntryHasOneExecLine) {
     EXPECT_EQ(entry.find("\nExec=evil"), std::string::npos);
 }
 
-struct RecordingTarget final : AutorunTarget {
-    bool succeed = true;
-    std::string written;
-    int removals = 0;
-    bool WriteEntry(const std::string& text) override {
-        written = text;
-        return succeed;
-    }
-    bool RemoveEntry() override {
-        ++removals;
-        return succeed;
-    }
-};
-
 TEST(Autorun, UpdateStoresARunWhateverTheEntryOperationGives) {
     for (const bool succeed : {true, false}) {
         for (const bool checked : {true, false}) {
-            RecordingTarget target;
-            target.succeed = succeed;
+            testing::FakeAutorunTarget target(succeed);
             ClientState state;
             state.ARun = !checked;
             MemorySettingsStore store;
             UpdateAutorun(checked, "entry", target, state, store);
             EXPECT_EQ(state.ARun, checked);
             EXPECT_EQ(store.ReadSetting("Settings", "ARun", ""), checked ? "True" : "False");
-            EXPECT_EQ(target.written, checked ? "entry" : "");
-            EXPECT_EQ(target.removals, checked ? 0 : 1);
+            EXPECT_EQ(target.ops, std::vector<std::string>{checked ? "write entry" : "remove"});
         }
     }
 }

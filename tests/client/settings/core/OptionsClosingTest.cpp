@@ -5,33 +5,16 @@
 #include <algorithm>
 
 #include "client/core/ClientState.h"
-#include "client/settings/core/Autorun.h"
 #include "client/settings/core/BuiltInSchemes.h"
-#include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/SchemeEditor.h"
 #include "client/settings/core/SettingsStore.h"
+#include "tests/support/FakeAutorunTarget.h"
+#include "tests/support/FakeOptionsHost.h"
 
 namespace norvela {
 namespace {
 
-struct RecordingHost final : OptionsHost {
-    std::vector<std::string> calls;
-    std::vector<int> transparency;
-    void RefreshTrayIcon() override { calls.push_back("RefreshTrayIcon"); }
-    void ApplyTransparency(int level) override {
-        calls.push_back("ApplyTransparency");
-        transparency.push_back(level);
-    }
-    void ApplySchemeToMain(const ColorScheme&) override { calls.push_back("ApplySchemeToMain"); }
-    void RefreshTemperature() override { calls.push_back("RefreshTemperature"); }
-    void CheckNewVer() override { calls.push_back("CheckNewVer"); }
-    void CorrectDifTimer() override { calls.push_back("CorrectDifTimer"); }
-    int Count(const std::string& name) const {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-    }
-};
-
-struct QuietUi final : SchemeEditorUi {
+struct QuietUi final : SchemeEditorUi, OptionsQuestions {
     std::vector<ColorScheme> applied;
     void ShowSchemeList(const std::vector<std::string>&, int) override {}
     void ApplyColorScheme(const ColorScheme& s) override { applied.push_back(s); }
@@ -40,18 +23,6 @@ struct QuietUi final : SchemeEditorUi {
     }
     Color SelectColor(Color) override { return 0x123456; }
     void ShowBuiltInNotice() override {}
-};
-
-struct FakeAutorun final : AutorunTarget {
-    std::vector<std::string> ops;
-    bool WriteEntry(const std::string& text) override {
-        ops.push_back("write " + text);
-        return false;
-    }
-    bool RemoveEntry() override {
-        ops.push_back("remove");
-        return false;
-    }
 };
 
 class OptionsClosingTest : public ::testing::Test {
@@ -94,12 +65,12 @@ protected:
 
     ClientState state;
     QuietUi ui;
-    SchemeEditor editor{state, ui};
+    SchemeEditor editor{state, ui, ui};
     TrayIconStyle savedTray;
     OptionsControls controls;
     MemorySettingsStore store;
-    RecordingHost host;
-    FakeAutorun autorun;
+    testing::FakeOptionsHost host;
+    testing::FakeAutorunTarget autorun{false};
 };
 
 TEST_F(OptionsClosingTest, OkStoresEverythingAndAsksForTheVersion) {

@@ -13,7 +13,7 @@ namespace norvela {
 namespace {
 
 // Answers the editor's questions from queues and records what it showed.
-struct FakeSchemeUi final : SchemeEditorUi {
+struct FakeSchemeUi final : SchemeEditorUi, OptionsQuestions {
     std::vector<std::string> names;
     int listSelection = -1;
     std::vector<ColorScheme> applied;
@@ -72,7 +72,7 @@ protected:
 
     ClientState state;
     FakeSchemeUi ui;
-    SchemeEditor editor{state, ui};
+    SchemeEditor editor{state, ui, ui};
 };
 
 TEST_F(SchemeEditorTest, OpenShowsTheListAndPaintsTheCurrentScheme) {

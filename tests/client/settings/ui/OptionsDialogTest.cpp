@@ -1,52 +1,68 @@
+// The options dialog's Qt face: its widgets show the model and forward the user's
+// changes to it, it is drawn in the scheme, Enter, Esc and dragging work. The rules
+// themselves are tested once, in OptionsModelTest.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCursor>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include "client/core/ClientState.h"
-#include "client/settings/core/Autorun.h"
 #include "client/settings/core/BuiltInSchemes.h"
-#include "client/settings/core/OptionsHost.h"
 #include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/SelectColor.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/QtColors.h"
+#include "common/ui/LibTool.h"
+#include "tests/support/FakeAutorunTarget.h"
+#include "tests/support/FakeOptionsHost.h"
 
 namespace norvela {
 namespace {
 
-struct RecordingHost final : OptionsHost {
-    int trayRefreshes = 0;
-    std::vector<int> transparency;
-    std::vector<ColorScheme> mainSchemes;
-    int temperatureRefreshes = 0;
-    int versionChecks = 0;
-    int difTimerCorrections = 0;
-    void RefreshTrayIcon() override { ++trayRefreshes; }
-    void ApplyTransparency(int level) override { transparency.push_back(level); }
-    void ApplySchemeToMain(const ColorScheme& s) override { mainSchemes.push_back(s); }
-    void RefreshTemperature() override { ++temperatureRefreshes; }
-    void CheckNewVer() override { ++versionChecks; }
-    void CorrectDifTimer() override { ++difTimerCorrections; }
-};
+using namespace ctl;
 
-struct NullAutorun final : AutorunTarget {
-    std::vector<bool> writes;
-    bool WriteEntry(const std::string&) override {
-        writes.push_back(true);
-        return true;
+// The dialog with its questions answered by the test.
+class TestOptions final : public frmOptions {
+public:
+    using frmOptions::frmOptions;
+    std::function<Color(Color)> choose = [](Color) -> Color {
+        ADD_FAILURE() << "unexpected chooser";
+        return 0;
+    };
+    std::function<std::string(std::string_view, std::string_view)> ask =
+        [](std::string_view, std::string_view) -> std::string {
+        ADD_FAILURE() << "unexpected input box";
+        return "";
+    };
+    int notices = 0;
+
+    QLabel* Label(ControlId id) const { return Item<QLabel>(id); }
+    OptionsScrollBar* Bar(ControlId id) const { return Item<OptionsScrollBar>(id); }
+    QAbstractButton* Button(ControlId id) const { return Item<QAbstractButton>(id); }
+    QComboBox* List(ControlId id) const { return Item<QComboBox>(id); }
+    ColorBox* Box(ControlId id) const { return Item<ColorBox>(id); }
+    std::string Text(ControlId id) const { return Label(id)->text().toStdString(); }
+
+protected:
+    Color SelectColor(Color initial) override { return choose(initial); }
+    std::string InputBox(std::string_view, std::string_view title,
+                         std::string_view proposed) override {
+        return ask(title, proposed);
     }
-    bool RemoveEntry() override {
-        writes.push_back(false);
-        return true;
-    }
+    void ShowBuiltInNotice() override { ++notices; }
 };
 
 class OptionsDialogTest : public ::testing::Test {
@@ -55,20 +71,11 @@ protected:
         InitBuiltInSchemes(state);
         state.Providers = BuildProviderTable("localhost", "127.0.0.1");
     }
-    frmOptions& Open() {
-        dialog = std::make_unique<frmOptions>(state, store, host, autorun, "ENTRY");
-        dialog->ChooseColor = [](Color) -> Color {
-            ADD_FAILURE() << "unexpected chooser";
-            return 0;
-        };
-        dialog->AskText = [](auto, auto, auto) -> std::string {
-            ADD_FAILURE() << "unexpected input box";
-            return "";
-        };
-        dialog->BuiltInNotice = [this] { ++notices; };
+    TestOptions& Open() {
+        dialog = std::make_unique<TestOptions>(state, store, host, autorun, "ENTRY");
         return *dialog;
     }
-    frmOptions& OpenShown() {
+    TestOptions& OpenShown() {
         Open().show();
         dialog->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -77,96 +84,142 @@ protected:
 
     ClientState state;
     MemorySettingsStore store;
-    RecordingHost host;
-    NullAutorun autorun;
-    std::unique_ptr<frmOptions> dialog;
-    int notices = 0;
+    testing::FakeOptionsHost host;
+    testing::FakeAutorunTarget autorun;
+    std::unique_ptr<TestOptions> dialog;
 };
 
-TEST_F(OptionsDialogTest, LoadShowsTheStoredValues) {
-    struct Case {
-        int timeOut;
-        const char* text;
-    } const cases[] = {{60, "1"}, {1800, "30"}, {30, "0.5"}, {5, "5s"}, {45, "0.5"}};
-    for (const Case& c : cases) {
-        state.TimeOut = c.timeOut;
-        EXPECT_EQ(Open().lblTimeOpros->text().toStdString(), c.text) << c.timeOut;
+TEST_F(OptionsDialogTest, EveryControlOfTheTableIsBuiltInItsPlace) {
+    TestOptions& d = Open();
+    for (const OptionsControl& c : OptionsTable()) {
+        QWidget* w = d.Item(c.Id);
+        if (c.Kind == ControlKind::CommandButton) {
+            EXPECT_EQ(w, nullptr);  // Enter and Esc
+            continue;
+        }
+        ASSERT_NE(w, nullptr) << c.Id;
+        QWidget* parent = c.Parent == kDialog ? static_cast<QWidget*>(&d) : d.Item(c.Parent);
+        EXPECT_EQ(w->parentWidget(), parent) << c.Id;
+        EXPECT_EQ(w->pos(),
+                  QPoint(ScreenTwipsToPixels(c.Place.left), ScreenTwipsToPixels(c.Place.top)))
+            << c.Id;
+        EXPECT_EQ(w->toolTip().toStdString(), c.ToolTip) << c.Id;
     }
+    EXPECT_EQ(d.Button(chkVer)->text(), "Версия");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(d.Item(fram(4)))->title(), "Выбор цветовой схемы");
+}
+
+TEST_F(OptionsDialogTest, WidgetsShowTheLoadedModel) {
+    state.TimeOut = 5;
     state.NumIP = 3;
     state.TCorrect = -1.5;
     state.NoticePeriodMs = 3000;
-    state.NoticeDurationMs = 500;
     state.ViewDiffTime = 0;
-    frmOptions& d = Open();
-    EXPECT_EQ(d.cmbProv->currentIndex(), 3);
-    EXPECT_EQ(d.cmbProv->count(), 5);
-    EXPECT_EQ(d.lblTCor->text(), "-1.5");
-    EXPECT_EQ(d.lblMsgPeriod->text(), "20");
-    EXPECT_EQ(d.lblMsgTime->text(), "0.5");
-    EXPECT_FALSE(d.scrlMsgPeriod->isEnabled());
-    EXPECT_FALSE(d.chkIfNotUpdate->isEnabled());
-    EXPECT_EQ(d.cmbColor->count(), 2);
-    EXPECT_EQ(host.mainSchemes.back(), DefaultScheme());
-    EXPECT_TRUE(host.transparency.empty());  // loading the bar previews nothing
+    TestOptions& d = Open();
+    EXPECT_EQ(d.Text(lblTimeOpros), "5s");
+    EXPECT_EQ(d.Bar(scrlTimeOpros)->Position(), -63);
+    EXPECT_EQ(d.Text(lblTCor), "-1.5");
+    EXPECT_EQ(d.Text(lblMsgPeriod), "20");
+    EXPECT_EQ(d.List(cmbProv)->currentIndex(), 3);
+    EXPECT_EQ(d.List(cmbProv)->count(), 5);
+    EXPECT_EQ(d.List(cmbColor)->count(), 2);
+    EXPECT_FALSE(d.Button(chkDiffTime)->isChecked());
+    EXPECT_FALSE(d.Bar(scrlMsgPeriod)->isEnabled());
+    EXPECT_FALSE(d.Button(chkFontBold)->isEnabled());
+    EXPECT_EQ(d.Box(picCStyle(4))->Value(), DefaultScheme().CST);
 }
 
-TEST_F(OptionsDialogTest, CorrectionBarEndsAndOkStoresTheShownNumber) {
-    frmOptions& d = Open();
-    d.scrlT->triggerAction(QAbstractSlider::SliderToMinimum);  // the top
-    EXPECT_EQ(d.lblTCor->text(), "10");
-    d.scrlT->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_EQ(d.lblTCor->text(), "-10");
-    d.scrlT->triggerAction(QAbstractSlider::SliderSingleStepSub);  // the up arrow
-    EXPECT_EQ(d.lblTCor->text(), "-9.9");
-    d.chkOkCancel[1]->click();
-    EXPECT_EQ(store.ReadSetting("Settings", "TCorrect", ""), "-9.9");
-    EXPECT_DOUBLE_EQ(state.TCorrect, -9.9);
-}
-
-TEST_F(OptionsDialogTest, PollBarGoesBelowHalfAMinuteOnlyWithAModifierHeld) {
+TEST_F(OptionsDialogTest, BarsCountTheDialogsWayAndTheModifierKeysReachThePollRule) {
     state.TimeOut = 30;
-    frmOptions& d = Open();
+    TestOptions& d = Open();
+    d.Bar(scrlT)->triggerAction(QAbstractSlider::SliderToMinimum);  // the top
+    EXPECT_EQ(d.Text(lblTCor), "10");
+    d.Bar(scrlT)->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the down arrow
+    EXPECT_EQ(d.Text(lblTCor), "9.9");
     // The arrow keys step the bar as its arrows do; the key event carries the modifiers.
-    const auto step = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QTest::keyClick(d.scrlTimeOpros, key, modifiers);
-        return d.lblTimeOpros->text().toStdString();
+    const auto step = [&](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(d.Bar(scrlTimeOpros), Qt::Key_Down, modifiers);
+        return d.Text(lblTimeOpros);
     };
-    EXPECT_EQ(step(Qt::Key_Down, Qt::NoModifier), "0.5");
-    EXPECT_EQ(d.scrlTimeOpros->Position(), -60);
-    EXPECT_EQ(step(Qt::Key_Down, Qt::ShiftModifier), "15s");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::ControlModifier), "10s");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::AltModifier), "5s");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::ShiftModifier), "5s");  // the bottom
-    EXPECT_EQ(step(Qt::Key_Up, Qt::NoModifier), "0.5");      // 10 s needs a modifier too
-    EXPECT_EQ(step(Qt::Key_Up, Qt::NoModifier), "1");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::NoModifier), "0.5");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::ShiftModifier), "15s");
-    EXPECT_EQ(step(Qt::Key_Down, Qt::ShiftModifier), "10s");
-    d.chkOkCancel[1]->click();
-    EXPECT_EQ(store.ReadSetting("Settings", "TimeOut", ""), "10");
+    EXPECT_EQ(step(Qt::NoModifier), "0.5");
+    EXPECT_EQ(d.Bar(scrlTimeOpros)->Position(), -60);
+    EXPECT_EQ(step(Qt::ShiftModifier), "15s");
+    EXPECT_EQ(step(Qt::ControlModifier), "10s");
+    EXPECT_EQ(step(Qt::AltModifier), "5s");
+    d.Button(chkOkCancel(1))->click();
+    EXPECT_EQ(store.ReadSetting("Settings", "TimeOut", ""), "5");
+    EXPECT_EQ(store.ReadSetting("Settings", "TCorrect", ""), "9.9");
+}
+
+TEST_F(OptionsDialogTest, EveryKindOfControlForwardsToTheModel) {
+    TestOptions& d = Open();
+    d.List(cmbProv)->setCurrentIndex(2);
+    emit d.List(cmbProv)->activated(2);  // as the user picks it
+    d.Button(chkAutoRun)->click();
+    d.Button(optIconTray(1))->click();
+    EXPECT_TRUE(d.Button(chkTransparent)->isEnabled());
+    d.Button(chkTransparent)->click();
+    d.choose = [](Color initial) -> Color { return initial == 255 ? 0x00FF00 : initial; };
+    d.Box(picTIconColor(0))->OnClick();
+    d.Box(picMsgColor)->OnClick();
+    EXPECT_EQ(d.Box(picMsgColor)->Value(), 0x00FF00u);
+    d.Button(chkDiffTime)->click();
+    EXPECT_FALSE(d.Label(lblMsgTime)->isEnabled());
+    d.Bar(scrlTrans)->SetPosition(30);
+    EXPECT_EQ(host.transparency.back(), 30);
+    emit d.List(cmbColor)->activated(1);
+    EXPECT_EQ(host.mainSchemes.back().CSN, "Windows");
+    d.ask = [](std::string_view title, std::string_view proposed) -> std::string {
+        EXPECT_EQ(title, "Добавление цветовой схемы");
+        EXPECT_EQ(proposed, "MyScheme1");
+        return "Mine";
+    };
+    d.Button(chkEditColor(0))->click();
+    EXPECT_FALSE(d.Button(chkEditColor(0))->isChecked());
+    EXPECT_EQ(d.List(cmbColor)->currentText(), "Mine");
+    d.Button(chkOkCancel(1))->click();
+    EXPECT_FALSE(d.Button(chkOkCancel(1))->isChecked());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const std::pair<const char*, const char*> expected[] = {
+        {"NumIP", "2"},      {"ARun", "True"},       {"TIShow", "1"},       {"TrayTrans", "0"},
+        {"TICol0", "65280"}, {"TimeColor", "65280"}, {"ViewDiffTime", "0"}, {"FormTrans", "30"}};
+    for (const auto& [key, text] : expected) {
+        EXPECT_EQ(store.ReadSetting("Settings", key, ""), text) << key;
+    }
+    EXPECT_EQ(store.ReadSetting("Color", "CSN2", ""), "Mine");
+}
+
+TEST_F(OptionsDialogTest, BuiltInSchemeNoticeAndCancelReachTheModel) {
+    TestOptions& d = Open();
+    d.Box(picCStyle(0))->OnClick();
+    EXPECT_EQ(d.notices, 1);
+    d.Button(chkOkCancel(0))->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_TRUE(store.Writes().empty());
+    EXPECT_EQ(host.calls.back(), "RefreshTemperature");
 }
 
 TEST_F(OptionsDialogTest, EnterConfirmsAndEscCancelsFromAnywhere) {
     for (const bool enter : {true, false}) {
         store = MemorySettingsStore();
-        frmOptions& d = OpenShown();
-        d.scrlMsgTOut->setFocus();
-        QTest::keyClick(d.scrlMsgTOut, enter ? Qt::Key_Return : Qt::Key_Escape);
+        TestOptions& d = OpenShown();
+        d.Bar(scrlMsgTOut)->setFocus();
+        QTest::keyClick(d.Bar(scrlMsgTOut), enter ? Qt::Key_Return : Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.result(), enter ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_EQ(store.Has("Settings", "NumIP"), enter);
     }
-    frmOptions& d = OpenShown();
-    d.cmbColor->setFocus();
-    QTest::keyClick(d.cmbColor, Qt::Key_Enter);
+    TestOptions& d = OpenShown();
+    d.List(cmbColor)->setFocus();
+    QTest::keyClick(d.List(cmbColor), Qt::Key_Enter);
     EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(OptionsDialogTest, AnOpenDropDownListTakesEnterAndEsc) {
     for (const auto key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         store = MemorySettingsStore();
-        frmOptions& d = OpenShown();
-        for (QComboBox* list : {d.cmbProv, d.cmbColor}) {
+        TestOptions& d = OpenShown();
+        for (QComboBox* list : {d.List(cmbProv), d.List(cmbColor)}) {
             list->setFocus();
             list->showPopup();
             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
@@ -183,104 +236,8 @@ TEST_F(OptionsDialogTest, AnOpenDropDownListTakesEnterAndEsc) {
     }
 }
 
-TEST_F(OptionsDialogTest, ButtonBoxesActAndUncheckThemselves) {
-    frmOptions& d = Open();
-    d.AskText = [](auto, auto title, auto proposed) -> std::string {
-        EXPECT_EQ(title, "Добавление цветовой схемы");
-        EXPECT_EQ(proposed, "MyScheme1");
-        return "Mine";
-    };
-    d.chkEditColor[0]->click();
-    EXPECT_FALSE(d.chkEditColor[0]->isChecked());
-    EXPECT_EQ(d.cmbColor->count(), 3);
-    EXPECT_EQ(d.cmbColor->currentText(), "Mine");
-
-    d.chkOkCancel[0]->click();
-    EXPECT_FALSE(d.chkOkCancel[0]->isChecked());
-    EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(state.Schemes.size(), 2u);
-    EXPECT_EQ(host.temperatureRefreshes, 1);
-
-    frmOptions& again = Open();
-    again.chkOkCancel[1]->click();
-    EXPECT_FALSE(again.chkOkCancel[1]->isChecked());
-    EXPECT_EQ(again.result(), QDialog::Accepted);
-    EXPECT_EQ(host.versionChecks, 1);
-    EXPECT_EQ(host.temperatureRefreshes, 2);
-    EXPECT_EQ(autorun.writes, (std::vector<bool>{false}));
-}
-
-TEST_F(OptionsDialogTest, BuiltInSchemesRefuseEditing) {
-    frmOptions& d = Open();
-    d.picCStyle[0]->OnClick();
-    d.chkEditColor[1]->click();
-    d.chkEditColor[2]->click();
-    EXPECT_EQ(notices, 3);
-    EXPECT_EQ(d.cmbColor->count(), 2);
-}
-
-TEST_F(OptionsDialogTest, CancelUndoesSchemeTrayAndTransparencyPreviews) {
-    state.FormTrans = 10;
-    state.TrayStyle.IconKind = 0;
-    const TrayIconStyle tray = state.TrayStyle;
-    frmOptions& d = Open();
-    EXPECT_FALSE(d.chkTransparent->isEnabled());
-    EXPECT_FALSE(d.chkFontBold->isEnabled());
-
-    emit d.cmbColor->activated(1);
-    EXPECT_EQ(host.mainSchemes.back().CSN, "Windows");
-    EXPECT_EQ(state.Schemes[0].CSN, "Windows");  // the current slot previews it
-    d.optIconTray[1]->click();
-    EXPECT_TRUE(d.chkTransparent->isEnabled());
-    EXPECT_TRUE(d.chkFontBold->isEnabled());
-    d.chkFontBold->click();
-    EXPECT_EQ(state.TrayStyle.IconKind, 1);
-    EXPECT_EQ(state.TrayStyle.Bold, 1);
-    d.ChooseColor = [](Color) -> Color { return 0x00123456; };
-    const int refreshes = host.trayRefreshes;
-    d.picTIconColor[2]->OnClick();
-    EXPECT_EQ(state.TrayStyle.Colors[2], 0x00123456u);
-    EXPECT_EQ(host.trayRefreshes, refreshes + 1);
-    d.scrlTrans->SetPosition(30);
-    EXPECT_EQ(host.transparency.back(), 30);
-
-    d.chkOkCancel[0]->click();
-    EXPECT_EQ(host.mainSchemes.back(), DefaultScheme());
-    EXPECT_EQ(state.Schemes[0], DefaultScheme());
-    EXPECT_EQ(state.TrayStyle, tray);
-    EXPECT_EQ(host.transparency.back(), 10);
-    EXPECT_TRUE(store.Writes().empty());
-}
-
-TEST_F(OptionsDialogTest, OkStoresTheTrayAndAgeNoticeControls) {
-    frmOptions& d = Open();
-    d.optIconTray[1]->click();
-    d.chkTransparent->click();
-    d.ChooseColor = [](Color initial) -> Color { return initial == 255 ? 0x00FF00 : initial; };
-    d.picTIconColor[0]->OnClick();
-    d.picMsgColor->OnClick();
-    d.chkDiffTime->click();
-    EXPECT_FALSE(d.lblMsgTime->isEnabled());
-    d.chkOkCancel[1]->click();
-    const std::pair<const char*, const char*> expected[] = {
-        {"TIShow", "1"},       {"TrayTrans", "0"},   {"TICol0", "65280"}, {"TimeColor", "65280"},
-        {"ViewDiffTime", "0"}, {"TViewPeriod", "4"}, {"TOutTime", "3"}};
-    for (const auto& [key, text] : expected) {
-        EXPECT_EQ(store.ReadSetting("Settings", key, ""), text) << key;
-    }
-}
-
-TEST_F(OptionsDialogTest, FirstRunCancelStoresTheProvider) {
-    state.FirstRun = true;
-    state.NumIP = 3;
-    Open().chkOkCancel[0]->click();
-    EXPECT_EQ(store.ReadSetting("Settings", "NumIP", ""), "3");
-    EXPECT_FALSE(store.Has("Settings", "TIShow"));
-    EXPECT_EQ(host.versionChecks, 0);
-}
-
 TEST_F(OptionsDialogTest, DragsByFramesAndBackgroundNotByControls) {
-    frmOptions& d = OpenShown();
+    TestOptions& d = OpenShown();
     const auto drag = [&](QWidget* target) {
         const QPoint before = d.pos();
         const QPoint start = target->mapToGlobal(QPoint(1, 1));
@@ -298,26 +255,26 @@ TEST_F(OptionsDialogTest, DragsByFramesAndBackgroundNotByControls) {
         QApplication::processEvents();
         return d.pos() - before;
     };
-    EXPECT_EQ(drag(d.fram[2]), QPoint(20, 10));
+    EXPECT_EQ(drag(d.Item(fram(2))), QPoint(20, 10));
     EXPECT_EQ(drag(&d), QPoint(20, 10));
-    EXPECT_EQ(drag(d.lblTimeOpros), QPoint(0, 0));
-    EXPECT_EQ(drag(d.lbl[3]), QPoint(0, 0));
+    EXPECT_EQ(drag(d.Item(lblTimeOpros)), QPoint(0, 0));
+    EXPECT_EQ(drag(d.Item(lbl(3))), QPoint(0, 0));
 }
 
 TEST_F(OptionsDialogTest, PaintsItselfInTheSchemeOfBothBuiltIns) {
-    frmOptions& d = OpenShown();
+    TestOptions& d = OpenShown();
     for (const int index : {0, 1}) {
-        d.cmbColor->setCurrentIndex(index);  // as the user picks it
-        emit d.cmbColor->activated(index);
+        d.List(cmbColor)->setCurrentIndex(index);  // as the user picks it
+        emit d.List(cmbColor)->activated(index);
         const ColorScheme& s = index == 0 ? DefaultScheme() : WindowsScheme();
         const QImage shot = d.grab().toImage();
         // Between the frames of the first row, the dialog's own background.
-        const QPoint gap = d.fram[1]->geometry().topLeft() - QPoint(1, -5);
+        const QPoint gap = d.Item(fram(1))->geometry().topLeft() - QPoint(1, -5);
         EXPECT_EQ(shot.pixelColor(gap), ToQColor(s.CSF)) << index;
-        const QRect value = d.lblTimeOpros->geometry().translated(d.fram[2]->pos());
+        const QRect value = d.Item(lblTimeOpros)->geometry().translated(d.Item(fram(2))->pos());
         EXPECT_EQ(shot.pixelColor(value.center() + QPoint(value.width() / 2 - 3, 0)),
                   ToQColor(s.CSOWB));
-        EXPECT_EQ(d.picCStyle[4]->Value(), s.CST);
+        EXPECT_EQ(d.Box(picCStyle(4))->Value(), s.CST);
         if (const QByteArray dir = qgetenv("NORVELA_SCREENSHOT_DIR"); !dir.isEmpty()) {
             shot.save(QString::fromLocal8Bit(dir) +
                       (index == 0 ? "/options-default.png" : "/options-windows.png"));
@@ -338,22 +295,25 @@ int Ink(QWidget* w, const QColor& color) {
 }
 
 TEST_F(OptionsDialogTest, DisabledControlsLookDisabledInBothBuiltIns) {
-    frmOptions& d = OpenShown();
+    TestOptions& d = OpenShown();
     for (const int index : {0, 1}) {
-        d.cmbColor->setCurrentIndex(index);
-        emit d.cmbColor->activated(index);
+        d.List(cmbColor)->setCurrentIndex(index);
+        emit d.List(cmbColor)->activated(index);
         // Unticking the age notice and choosing the classic icon disable these.
-        const std::vector<QWidget*> controls{d.chkIfNotUpdate, d.lbl[16],        d.lbl[17],
-                                             d.lblMsgPeriod,   d.chkTransparent, d.chkFontBold};
-        d.chkDiffTime->setChecked(true);
-        d.optIconTray[1]->click();
+        std::vector<QWidget*> controls;
+        for (const ControlId id :
+             {chkIfNotUpdate, lbl(16), lbl(17), lblMsgPeriod, chkTransparent, chkFontBold}) {
+            controls.push_back(d.Item(id));
+        }
+        d.Button(chkDiffTime)->setChecked(true);
+        d.Button(optIconTray(1))->click();
         std::vector<int> enabledInk;
         for (QWidget* w : controls) {
             ASSERT_TRUE(w->isEnabled());
             enabledInk.push_back(Ink(w, w->palette().color(w->foregroundRole())));
         }
-        d.chkDiffTime->setChecked(false);
-        d.optIconTray[0]->click();
+        d.Button(chkDiffTime)->setChecked(false);
+        d.Button(optIconTray(0))->click();
         for (std::size_t i = 0; i < controls.size(); ++i) {
             QWidget* w = controls[i];
             ASSERT_FALSE(w->isEnabled());
