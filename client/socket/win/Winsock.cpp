@@ -459,8 +459,12 @@ std::int32_t WSAAsyncGetHostByName(std::int32_t hwnd, std::int32_t message, cons
                 if (error == 0) {
                     std::memcpy(area, &address, sizeof address);
                 }
-                DeliverWindowMessage(hwnd, message, task,
-                                     static_cast<std::int32_t>(WSAMAKEASYNCREPLY(0, error)));
+                try {
+                    DeliverWindowMessage(hwnd, message, task,
+                                         static_cast<std::int32_t>(WSAMAKEASYNCREPLY(0, error)));
+                } catch (...) {
+                    // As from the message window: nothing crosses the system's dispatch.
+                }
             });
         }).detach();
     } catch (const std::system_error&) {
