@@ -148,6 +148,9 @@ bool frmMain::IsShown(TemperWindow window) const {
 }
 
 void frmMain::ShowOnTop(TemperWindow window) {
+    if (IsIconic(Handle(window))) {
+        ShowWindow(Handle(window), SW_SHOWNOACTIVATE);  // minimised some other way: restored
+    }
     SetTopMost(Handle(window), true);
 }
 
@@ -285,6 +288,12 @@ LRESULT frmMain::OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 rules_->Shutdown();
             }
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // High contrast or another theme: the "Windows" scheme's colours are the
+            // system's, read again.
+            rules_->SystemColorsChanged();
+            return DefWindowProcW(owner_, message, wParam, lParam);
         case WM_CLOSE:
             rules_->Shutdown();
             return 0;
@@ -339,9 +348,11 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
             // where the system suggests.
             dpi_ = HIWORD(wParam);
             Layout();
+            // Place and size in one call, as the system suggests them.
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
             Invalidate();
             return 0;
         }
@@ -351,6 +362,17 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
                 return 0;
             }
             break;
+        case WM_SIZE:
+            // Minimised some other way (Win+M, "show desktop", another program): the same.
+            if (wParam == SIZE_MINIMIZED) {
+                rules_->Minimised();
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            // The menu key or Shift+F10: the pop-up menu, as a right click opens it.
+            rules_->SetTemperFormat();
+            return 0;
         case WM_CLOSE:
             rules_->Shutdown();
             return 0;
