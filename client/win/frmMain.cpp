@@ -292,7 +292,9 @@ LRESULT frmMain::OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETTINGCHANGE:
             // High contrast or another theme: the "Windows" scheme's colours are the
             // system's, read again.
-            rules_->SystemColorsChanged();
+            if (rules_) {
+                rules_->SystemColorsChanged();
+            }
             return DefWindowProcW(owner_, message, wParam, lParam);
         case WM_CLOSE:
             rules_->Shutdown();
@@ -364,7 +366,7 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
             break;
         case WM_SIZE:
             // Minimised some other way (Win+M, "show desktop", another program): the same.
-            if (wParam == SIZE_MINIMIZED) {
+            if (wParam == SIZE_MINIMIZED && rules_) {
                 rules_->Minimised();
                 return 0;
             }
