@@ -148,9 +148,6 @@ bool frmMain::IsShown(TemperWindow window) const {
 }
 
 void frmMain::ShowOnTop(TemperWindow window) {
-    if (IsIconic(Handle(window))) {
-        ShowWindow(Handle(window), SW_SHOWNOACTIVATE);  // minimised some other way: restored
-    }
     SetTopMost(Handle(window), true);
 }
 
@@ -350,24 +347,15 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
             // where the system suggests.
             dpi_ = HIWORD(wParam);
             Layout();
-            // Place and size in one call, as the system suggests them.
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                         suggested->right - suggested->left, suggested->bottom - suggested->top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             Invalidate();
             return 0;
         }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
                 rules_->Minimised();  // never left minimised: hidden, or shown again
-                return 0;
-            }
-            break;
-        case WM_SIZE:
-            // Minimised some other way (Win+M, "show desktop", another program): the same.
-            if (wParam == SIZE_MINIMIZED && rules_) {
-                rules_->Minimised();
                 return 0;
             }
             break;

@@ -155,15 +155,6 @@ TEST_F(frmMainTest, ShowHideToggleAndMinimiseInBothViews) {
     EXPECT_FALSE(IsWindowVisible(m.Window()));
     EXPECT_FALSE(IsIconic(m.Window()));
     EXPECT_EQ(MenuText(menu, kCmdShow), L"Показать");
-    // Minimised some other way (Win+M, "show desktop", another program): hidden the same
-    // way, and the tray icon brings it back as it was, not minimised.
-    SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
-    ShowWindow(m.Window(), SW_MINIMIZE);
-    EXPECT_FALSE(IsWindowVisible(m.Window()));
-    EXPECT_EQ(MenuText(menu, kCmdShow), L"Показать");
-    SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
-    EXPECT_TRUE(IsWindowVisible(m.Window()));
-    EXPECT_FALSE(IsIconic(m.Window()));
 
     // Choosing the compact view while hidden shows nothing.
     m.SetViewMode(1, false);
