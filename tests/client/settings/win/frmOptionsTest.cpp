@@ -153,13 +153,14 @@ TEST_F(frmOptionsTest, TheDialogIsBuiltFromTheControlTable) {
     EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(d.Window(), d.Item(cmbProv), FALSE)), chkAutoRun);
 }
 
-// The Tab key walks the table's stops in the table's order and comes round again; the
+// The Tab key walks the table's enabled stops in the table's order and comes round again; the
 // dialog's face is the TrueType twin of the design's raster face.
 TEST_F(frmOptionsTest, TheTabKeyWalksTheTablesStopsAndTheFaceIsTrueType) {
     TestOptions& d = Open();
     std::vector<int> expected;
     for (const OptionsControl& c : OptionsTable()) {
-        if ((c.Flags & kTabStop) != 0) {
+        // Disabled controls (the digital icon's boxes with the classic icon) are passed.
+        if ((c.Flags & kTabStop) != 0 && IsWindowEnabled(d.Item(c.Id))) {
             expected.push_back(c.Id);
         }
     }
