@@ -36,6 +36,8 @@ public:
     // What happens while a modal window is open (the user, a signal, log-out).
     std::function<void()> whileOptionsOpen;
     std::function<void()> whileMessageOpen;
+    // Called as the tray icon is added or removed (the order of the shutdown's steps).
+    std::function<void(bool)> onTrayIcon;
 
     double TwipsPerPixel() const override { return twipsPerPixel; }
     int DragDistance() const override { return dragDistance; }
@@ -55,7 +57,12 @@ public:
     void SetTransparency(int level) override { transparency = level; }
     void PaintMenu(const PopUpMenuLook& look) override { menu = look; }
     void OpenMenu() override { ++menusOpened; }
-    void SetTrayIcon(bool added) override { trayIcon = added; }
+    void SetTrayIcon(bool added) override {
+        trayIcon = added;
+        if (onTrayIcon) {
+            onTrayIcon(added);
+        }
+    }
     void ShowCriticalMessage(const std::string& title, const std::string& text) override {
         messages.emplace_back(title, text);
         if (whileMessageOpen) {
