@@ -60,8 +60,8 @@ std::unique_ptr<TemperatureSource> MakeSource(const Options& options, std::strin
         case SourceKind::File:
             // The file name is UTF-8 on every platform.
             return std::make_unique<FileSource>(
-                std::filesystem::path(std::u8string(options.file.begin(), options.file.end())),
-                now, calibration);
+                std::filesystem::path(std::u8string(options.file.begin(), options.file.end())), now,
+                calibration);
         case SourceKind::Mqtt:
             return MakeMqttSource(options.mqtt, calibration, LogLine, error);
         case SourceKind::Simulated:

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "socket/modSocketMaster.h"
 #include "client/win/WinsockAddress.h"
+#include "socket/modSocketMaster.h"
 
 namespace norvela {
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
-#include "socket/modSocketMaster.h"
 #include "client/win/WinProgramLauncher.h"
 #include "client/win/norvelax/WinsockUdpSocket.h"
 #include "common/win/WideText.h"
+#include "socket/modSocketMaster.h"
 #include "tests/client/win/WinTestSupport.h"
 
 namespace norvela::testing {
