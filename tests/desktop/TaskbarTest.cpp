@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/frmMain.h"
