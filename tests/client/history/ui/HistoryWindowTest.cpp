@@ -1,6 +1,8 @@
 // The history window offscreen (series, gaps, extremes, the time axis in several zones,
 // CSV, faults) and the history as the main window uses it: recording, alerts, the tooltip
 // line and stale tray digits.
+#include <gtest/gtest.h>
+
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -23,8 +25,8 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/QtColors.h"
 #include "client/ui/frmMain.h"
-#include "tests/client/core/ClientCoreFixture.h"
 #include "tests/client/history/core/HistoryTestSupport.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -294,14 +296,12 @@ TEST(HistoryTray, StaleDigitsAreGrey) {
 class ClientHistoryTest : public ::testing::Test {
 protected:
     ClientHistoryTest() {
-        store.WriteSetting("Settings", "NumIP", "1");
         for (const char* suffix : {"", "-wal", "-shm"}) {
             QFile::remove(HistoryDatabasePath() + suffix);
         }
     }
     frmMain& Load() {
-        main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
-                                                           kBuildTagNorvela, true,
+        main = std::make_unique<frmMain>(frmMain::Platform{fake.Services(kBuildTagNorvela, true),
                                                            [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
@@ -312,11 +312,11 @@ protected:
     }
 
     ScopedZone zone{"UTC"};
-    FakeClock clock;  // 12.12.2026 12:00
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;  // 12.12.2026 12:00
+    FakeClock& clock = fake.clock;
+    FakeTimerFactory& timers = fake.timers;
+    FakeSocket& socket = fake.socket;
+    MemorySettingsStore& store = fake.store;
     std::unique_ptr<frmMain> main;
 };
 
