@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/history/core/HistoryView.h"
+#include "tests/client/history/core/ScanStore.h"
 
 namespace norvela::testing {
 namespace {
@@ -76,25 +77,6 @@ TEST(HistoryView, PointerNamesTheNearestReadingWithinReach) {
     EXPECT_EQ(HoverText({At(12, 10), -3.25}), "−3.2 °C, 12.12.2026 10:00");
     EXPECT_EQ(ExtremeText("Максимум", {At(12, 13, 5), 0.0}), "Максимум +0.0 °C 12.12.2026 13:05");
 }
-
-struct VectorStore final : HistoryStore {
-    std::vector<Reading> rows;
-    std::optional<HistoryFault> failing;
-    std::int64_t InsertAll(std::span<const Reading>) override { return 0; }
-    std::int64_t RemoveBefore(UtcSeconds) override { return 0; }
-    void Scan(UtcSeconds from, UtcSeconds to, bool withAddress,
-              const std::function<void(const StoredReading&)>& visit) override {
-        if (failing) {
-            throw HistoryError(*failing, "scan: simulated");
-        }
-        for (const Reading& r : rows) {
-            if (r.Instant >= from && r.Instant <= to) {
-                visit({r.Instant, r.Wall, r.Value, withAddress ? r.Address : ""});
-            }
-        }
-    }
-    std::optional<Reading> Last() override { return std::nullopt; }
-};
 
 class HistoryViewSources : public ::testing::Test {
 protected:
