@@ -12,7 +12,7 @@ namespace {
 
 // Margins around the plot, in pixels at 96 DPI: value labels on the left, time labels and
 // the extremes' names below.
-constexpr float kLeft = 46, kTop = 10, kRight = 18, kBottom = 46;
+constexpr float kLeft = 46, kTop = 22, kRight = 18, kBottom = 46;
 
 std::mutex sessionMutex;
 int sessions = 0;
@@ -29,31 +29,49 @@ Gdiplus::RectF PlotOf(const RECT& area, float scale) {
             std::max(1.0f, static_cast<float>(area.bottom) - kBottom * scale - top)};
 }
 
+// A GDI font selected into the graphics' device for as long as the object lives.
+class GdiText {
+public:
+    GdiText(Gdiplus::Graphics& graphics, float pixels, bool bold)
+        : graphics_(graphics),
+          dc_(graphics.GetHDC()),
+          font_(CreateFontW(-static_cast<int>(std::lround(pixels)), 0, 0, 0,
+                            bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                            DEFAULT_PITCH | FF_SWISS, L"Tahoma")),
+          old_(SelectObject(dc_, font_)) {}
+    ~GdiText() {
+        SelectObject(dc_, old_);
+        DeleteObject(font_);
+        graphics_.ReleaseHDC(dc_);
+    }
+    GdiText(const GdiText&) = delete;
+    GdiText& operator=(const GdiText&) = delete;
+    HDC Dc() const { return dc_; }
+    SIZE Size(const std::wstring& text) const {
+        SIZE size{};
+        GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+        return size;
+    }
+
+private:
+    Gdiplus::Graphics& graphics_;
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ old_;
+};
+
 class Painter {
 public:
     Painter(Gdiplus::Graphics& g, const ChartLook& look, float scale)
-        : g_(g),
-          look_(look),
-          scale_(scale),
-          font_(L"Tahoma", 11.0f * scale, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel),
-          text_(Argb(look.Text)) {}
+        : g_(g), look_(look), scale_(scale) {}
 
-    // Text with its anchor: alignment across (near, centre, far) and down.
     void Text(const std::string& text, float x, float y, Gdiplus::StringAlignment across,
-              Gdiplus::StringAlignment down, const Gdiplus::Brush* brush = nullptr) {
-        Gdiplus::StringFormat format;
-        format.SetAlignment(across);
-        format.SetLineAlignment(down);
-        const std::wstring wide = Widen(text);
-        g_.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font_, Gdiplus::PointF(x, y),
-                      &format, brush ? brush : &text_);
+              Gdiplus::StringAlignment down) {
+        ChartText(g_, text, x, y, 11.0f * scale_, false, look_.Text, across, down);
     }
-    Gdiplus::RectF Measure(const std::string& text) {
-        const std::wstring wide = Widen(text);
-        Gdiplus::RectF box;
-        g_.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), &font_, Gdiplus::PointF(0, 0),
-                         &box);
-        return box;
+    float Width(const std::string& text) {
+        return static_cast<float>(ChartTextSize(g_, text, 11.0f * scale_, false).cx);
     }
     void Mark(float x, float y, COLORREF color, float radius) {
         Gdiplus::SolidBrush fill(Argb(color));
@@ -66,11 +84,32 @@ public:
     Gdiplus::Graphics& g_;
     const ChartLook& look_;
     float scale_;
-    Gdiplus::Font font_;
-    Gdiplus::SolidBrush text_;
 };
 
 }  // namespace
+
+void ChartText(Gdiplus::Graphics& graphics, const std::string& text, float x, float y, float pixels,
+               bool bold, COLORREF color, Gdiplus::StringAlignment across,
+               Gdiplus::StringAlignment down) {
+    const std::wstring wide = Widen(text);
+    const GdiText gdi(graphics, pixels, bold);
+    const SIZE size = gdi.Size(wide);
+    const float shift = down == Gdiplus::StringAlignmentCenter ? static_cast<float>(size.cy) / 2
+                        : down == Gdiplus::StringAlignmentFar  ? static_cast<float>(size.cy)
+                                                               : 0.0f;
+    SetTextAlign(gdi.Dc(), TA_TOP | (across == Gdiplus::StringAlignmentCenter ? TA_CENTER
+                                     : across == Gdiplus::StringAlignmentFar  ? TA_RIGHT
+                                                                              : TA_LEFT));
+    SetBkMode(gdi.Dc(), TRANSPARENT);
+    SetTextColor(gdi.Dc(), color);
+    TextOutW(gdi.Dc(), static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y - shift)),
+             wide.c_str(), static_cast<int>(wide.size()));
+}
+
+SIZE ChartTextSize(Gdiplus::Graphics& graphics, const std::string& text, float pixels, bool bold) {
+    const GdiText gdi(graphics, pixels, bold);
+    return gdi.Size(Widen(text));
+}
 
 GdiplusSession::GdiplusSession() {
     std::lock_guard lock(sessionMutex);
@@ -121,7 +160,6 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
                 const RECT& area, float scale, const std::optional<Point>& pointer) {
     using Gdiplus::StringAlignment;
     graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
     Gdiplus::SolidBrush back(Argb(look.Back));
     graphics.FillRectangle(&back, static_cast<INT>(area.left), static_cast<INT>(area.top),
                            static_cast<INT>(area.right - area.left),
@@ -140,8 +178,8 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
         painter.Text(tick.Label, plot.X - 4 * scale, y, StringAlignment::StringAlignmentFar,
                      StringAlignment::StringAlignmentCenter);
     }
-    painter.Text("°C", plot.X - 4 * scale, plot.Y - 2 * scale, StringAlignment::StringAlignmentFar,
-                 StringAlignment::StringAlignmentNear);
+    painter.Text("°C", plot.X - 4 * scale, plot.Y - 9 * scale, StringAlignment::StringAlignmentFar,
+                 StringAlignment::StringAlignmentFar);
     const auto times = TimeTicks(shown.From, shown.To, shown.Period);
     for (std::size_t i = 0; i < times.size(); ++i) {
         const float x = frame.X(static_cast<UtcSeconds>(times[i].Value));
@@ -184,10 +222,11 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
         graphics.DrawLine(&cross, x, plot.Y, x, plot.GetBottom());
         painter.Mark(x, y, look.Line, 4.0f);
         const std::string text = HoverText(*pointer);
-        const Gdiplus::RectF box = painter.Measure(text);
-        const float left = std::min(x + 6 * scale, plot.GetRight() - box.Width - 2 * scale);
+        const SIZE box = ChartTextSize(graphics, text, 11.0f * scale, false);
+        const auto width = static_cast<float>(box.cx);
+        const float left = std::min(x + 6 * scale, plot.GetRight() - width - 2 * scale);
         Gdiplus::SolidBrush label(Argb(look.Back, 230));
-        graphics.FillRectangle(&label, left, plot.Y + 2 * scale, box.Width, box.Height);
+        graphics.FillRectangle(&label, left, plot.Y + 2 * scale, width, static_cast<float>(box.cy));
         painter.Text(text, left, plot.Y + 2 * scale, StringAlignment::StringAlignmentNear,
                      StringAlignment::StringAlignmentNear);
     }
@@ -204,7 +243,7 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
             const std::string name = ExtremeText(what, p);
             painter.Text(name, x + 12 * scale, y, StringAlignment::StringAlignmentNear,
                          StringAlignment::StringAlignmentCenter);
-            x += 12 * scale + painter.Measure(name).Width + 16 * scale;
+            x += 12 * scale + painter.Width(name) + 16 * scale;
         }
     }
 }

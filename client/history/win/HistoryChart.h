@@ -22,6 +22,15 @@ public:
     GdiplusSession& operator=(const GdiplusSession&) = delete;
 };
 
+// Text drawn through GDI on the graphics' device (GDI+ text needs fonts a plain wine
+// prefix lacks): Tahoma at `pixels`, anchored at (x, y) by `across` and `down`.
+void ChartText(Gdiplus::Graphics& graphics, const std::string& text, float x, float y, float pixels,
+               bool bold, COLORREF color,
+               Gdiplus::StringAlignment across = Gdiplus::StringAlignmentNear,
+               Gdiplus::StringAlignment down = Gdiplus::StringAlignmentNear);
+// The size of such a text in pixels.
+SIZE ChartTextSize(Gdiplus::Graphics& graphics, const std::string& text, float pixels, bool bold);
+
 // The colours the chart takes from the scheme (GDI colours).
 struct ChartLook {
     COLORREF Back = RGB(255, 255, 255);

@@ -153,23 +153,11 @@ void frmHistory::Paint(HDC dc) {
         graphics.FillRectangle(&back, 0, static_cast<INT>(chart.bottom),
                                static_cast<INT>(client.right),
                                static_cast<INT>(client.bottom - chart.bottom));
-        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-        Gdiplus::SolidBrush text(
-            Gdiplus::Color(GetRValue(look_.Text), GetGValue(look_.Text), GetBValue(look_.Text)));
-        const Gdiplus::Font header(L"Tahoma", 14.0f * Scale(), Gdiplus::FontStyleBold,
-                                   Gdiplus::UnitPixel);
-        const std::wstring today = Widen(shown_.Header);
-        graphics.DrawString(
-            today.c_str(), static_cast<INT>(today.size()), &header,
-            Gdiplus::PointF(static_cast<float>(Px(kMargin)), static_cast<float>(Px(kMargin))),
-            &text);
-        const Gdiplus::Font small(L"Tahoma", 11.0f * Scale(), Gdiplus::FontStyleRegular,
-                                  Gdiplus::UnitPixel);
-        const std::wstring status = Widen(exportError_.empty() ? shown_.Status : exportError_);
-        graphics.DrawString(status.c_str(), static_cast<INT>(status.size()), &small,
-                            Gdiplus::PointF(static_cast<float>(Px(kMargin)),
-                                            static_cast<float>(chart.bottom + Px(2))),
-                            &text);
+        ChartText(graphics, shown_.Header, static_cast<float>(Px(kMargin)),
+                  static_cast<float>(Px(kMargin)), 14.0f * Scale(), true, look_.Text);
+        ChartText(graphics, exportError_.empty() ? shown_.Status : exportError_,
+                  static_cast<float>(Px(kMargin)), static_cast<float>(chart.bottom + Px(2)),
+                  11.0f * Scale(), false, look_.Text);
     }
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "client/history/win/frmHistory.h"
 #include "tests/client/history/core/ScanStore.h"
+#include "tests/client/win/WinTestSupport.h"
 
 namespace norvela::testing {
 namespace {
@@ -191,6 +193,38 @@ TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
     EXPECT_FALSE(refused->empty());
     store.failing = HistoryFault::Busy;
     EXPECT_EQ(w.ExportCsv(path), DescribeFault(HistoryFault::Busy));
+}
+
+}  // namespace
+}  // namespace norvela::testing
+
+namespace norvela::testing {
+namespace {
+
+// Shows a week of a simulated curve for a while when NORVELA_HISTORY_SHOW names the seconds
+// (the documentation's screenshot); skipped otherwise.
+TEST_F(HistoryWindowTest, ShowsAWeekWhenAsked) {
+    const char* seconds = std::getenv("NORVELA_HISTORY_SHOW");
+    if (seconds == nullptr) {
+        GTEST_SKIP() << "NORVELA_HISTORY_SHOW is not set";
+    }
+    std::vector<Reading> rows;
+    for (UtcSeconds t = kNow - 7 * kSecondsPerDay; t <= kNow; t += 300) {
+        if (t < kNow - 4 * kSecondsPerDay || t > kNow - 4 * kSecondsPerDay + 5 * 3600) {
+            const double day = static_cast<double>(t % kSecondsPerDay) / kSecondsPerDay;
+            const double v = -2.0 - 4.0 * std::cos(2 * 3.14159265 * (day - 0.1)) +
+                             static_cast<double>(t - kNow) / kSecondsPerDay * 0.6;
+            rows.push_back({t, LocalOf(t), t + 1, std::round(v * 10) / 10, "127.0.0.1"});
+        }
+    }
+    frmHistory& w = Open(rows);
+    w.LoadPeriod(1);
+    w.Show();
+    const ChartFrame frame(w.Shown(), ValueAxisFor(w.Shown().Data), w.ChartArea(), 1.0f);
+    const UtcSeconds at = kNow - 2 * kSecondsPerDay;
+    SendMessageW(w.Handle(), WM_MOUSEMOVE, 0,
+                 MAKELPARAM(std::lround(frame.X(at)), std::lround(frame.Plot().Y + 20)));
+    PumpUntil([] { return false; }, static_cast<DWORD>(std::atoi(seconds) * 1000));
 }
 
 }  // namespace
