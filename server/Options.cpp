@@ -59,7 +59,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         };
         const bool takesValue = name == "-a" || name == "--address" || name == "-p" ||
                                 name == "--port" || name == "--fixed" || name == "--file" ||
-                                name == "--latest-version";
+                                name == "--latest-version" || name == "--reply-zone";
         if (!takesValue && inlineValue) {
             return Fail("option " + name + " takes no value");
         }
@@ -104,6 +104,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 options.source = SourceKind::File;
                 options.file = *text;
                 ++sources;
+            } else if (name == "--reply-zone") {
+                if (text->empty()) {
+                    return Fail("option --reply-zone needs a time zone name such as Europe/Moscow");
+                }
+                options.replyZone = *text;
             } else {
                 if (!IsValidVersionText(*text)) {
                     return Fail("bad version \"" + Printable(*text) +
@@ -141,6 +146,10 @@ Options:
                            file's modification time, or the time of the
                            reading for sysfs, procfs and devices
       --latest-version V   newest client version for "v" (default 1.08)
+      --reply-zone ZONE    write the measurement time as the wall time of
+                           this IANA zone (e.g. Europe/Moscow), the zone of
+                           the clients; default: the machine's own zone
+                           (not on Windows, which has no IANA database)
   -v, --verbose            one log line per request on stderr
   -h, --help               this text
       --version            the program version

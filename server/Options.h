@@ -25,6 +25,7 @@ struct Options {
     double fixedCelsius = 0;
     std::string file;
     std::string latestVersion = VersionText(kClientMajor, kClientMinor);  // the client's own
+    std::string replyZone;  // IANA name; empty: the machine's own zone
     bool verbose = false;
     bool help = false;
     bool version = false;
