@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     mainWindow.show();
     mainWindow.grab();
     QTemporaryDir dir;
-    const LocalSeconds now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
+    const UtcSeconds now = UtcOf(ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0)));
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
                 "start (ms)");
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "", "", "wall    cpu", "wall    cpu  first",
@@ -85,23 +85,23 @@ int main(int argc, char** argv) {
             (dir.path() + QStringLiteral("/history-%1.sqlite").arg(days)).toStdString();
         {
             std::vector<Reading> readings;
-            for (LocalSeconds t = now - days * kSecondsPerDay + 60; t <= now; t += 60) {
+            for (UtcSeconds t = now - days * kSecondsPerDay + 60; t <= now; t += 60) {
                 const double hours = static_cast<double>(t % kSecondsPerDay) / 3600.0;
-                readings.push_back(
-                    {t, std::round(50 * std::sin(hours / 24 * 6.283)) / 10, "127.0.0.1"});
+                readings.push_back({t, LocalOf(t), t,
+                                    std::round(50 * std::sin(hours / 24 * 6.283)) / 10,
+                                    "127.0.0.1"});
             }
-            SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 1000).InsertBatch(readings);
+            SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 1000).InsertAll(readings);
         }
         std::size_t rows = 0;
         const Figures file = Median([&] {
             SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Read, 100);
             ChartReducer reducer(now - days * kSecondsPerDay + 1, now, kColumns);
-            store.Scan(
-                now - days * kSecondsPerDay + 1, now, false,
-                [&reducer](LocalSeconds t, double v, std::string_view) { reducer.Add(t, v); });
+            store.Scan(now - days * kSecondsPerDay + 1, now, false,
+                       [&reducer](const StoredReading& r) { reducer.Add(r.Instant, r.Value); });
             rows = reducer.Finish().Count;
         });
-        const auto openWrite = [&path] {
+        const auto openWrite = [&path](std::string&) {
             return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
                                                         1000);
         };
@@ -115,11 +115,11 @@ int main(int argc, char** argv) {
                               return std::make_unique<SqliteHistoryStore>(
                                   path, SqliteHistoryStore::Mode::Read, 100);
                           },
-                          [&recorder](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+                          [&recorder](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
                               return recorder.FeedChart(from, to, reducer);
                           },
-                          [] { return std::optional<HistoryRecorder::Fault>(); },
-                          [] { return DayStats{}; }, [now] { return now; }},
+                          [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
+                          [now] { return now; }},
                          options);
             w.resize(kColumns + 80, 600);
             w.Reload();

@@ -20,6 +20,10 @@ packages=(
   nsis fonts-wine
   # the demo without a display: a screenshot
   imagemagick
+  # temper-server's MQTT source, metrics and systemd notification, and the real
+  # components its tests start (a broker, its clients, promtool)
+  libmosquitto-dev nlohmann-json3-dev libsystemd-dev mosquitto mosquitto-clients prometheus
+  openssl
   # building and checking the Debian package (scripts/check-package.sh)
   dpkg-dev file lintian systemd man-db
 )

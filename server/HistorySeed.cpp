@@ -18,7 +18,7 @@
 
 namespace {
 
-// History seconds (local wall clock) as the calendar fields the curve takes.
+// A wall time as the calendar fields the curve takes.
 norvela::server::LocalTime Civil(norvela::LocalSeconds t) {
     using namespace std::chrono;
     const sys_seconds at{seconds{t}};
@@ -51,17 +51,19 @@ int main(int argc, char** argv) {
         if (file.has_parent_path()) {
             std::filesystem::create_directories(file.parent_path());
         }
-        const norvela::LocalSeconds now = norvela::ToLocalSeconds(norvela::NowLocal());
-        const norvela::LocalSeconds last = now - now % 60;
+        // One reading a minute, as a server in this machine's zone would have sent them.
+        const norvela::UtcSeconds now = norvela::NowUtc();
+        const norvela::UtcSeconds last = now - now % 60;
         std::vector<norvela::Reading> readings;
-        for (norvela::LocalSeconds t = last - days * norvela::kSecondsPerDay + 60; t <= last;
+        for (norvela::UtcSeconds t = last - days * norvela::kSecondsPerDay + 60; t <= last;
              t += 60) {
-            const double celsius = norvela::server::SimulatedCelsius(Civil(t));
-            readings.push_back({t, std::round(celsius * 10) / 10, "127.0.0.1"});
+            const norvela::LocalSeconds wall = norvela::LocalOf(t);
+            const double celsius = norvela::server::SimulatedCelsius(Civil(wall));
+            readings.push_back({t, wall, t, std::round(celsius * 10) / 10, "127.0.0.1"});
         }
         norvela::SqliteHistoryStore store(file.string(), norvela::SqliteHistoryStore::Mode::Write,
                                           2000);
-        const auto added = store.InsertBatch(readings);
+        const auto added = store.InsertAll(readings);
         std::printf("temper-history-seed: %lld new readings in %s\n", static_cast<long long>(added),
                     file.c_str());
         return 0;

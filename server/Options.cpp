@@ -1,7 +1,11 @@
 #include "server/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "server/ServerCore.h"
 
@@ -32,6 +36,29 @@ bool IsDottedIPv4(std::string_view text) {
     return text.empty();
 }
 
+// "host" or "host:port" (port lowestPort..65535); port keeps its value without one.
+bool ParseHostPort(std::string_view text, std::string& host, int& port, int lowestPort = 1) {
+    const std::size_t colon = text.rfind(':');
+    host = std::string(text.substr(0, colon));
+    if (host.empty() || host.find_first_of(" \t/:") != std::string::npos) {
+        return false;
+    }
+    return colon == std::string_view::npos ||
+           ParseInt(text.substr(colon + 1), lowestPort, 65535, port);
+}
+
+// The MQTT source's options that take any text.
+const std::map<std::string, std::string MqttOptions::*, std::less<>> kMqttTextOptions = {
+    {"--topic", &MqttOptions::topic},
+    {"--json-field", &MqttOptions::jsonField},
+    {"--time-field", &MqttOptions::timeField},
+    {"--mqtt-user", &MqttOptions::user},
+    {"--mqtt-password-file", &MqttOptions::passwordFile},
+    {"--mqtt-cafile", &MqttOptions::caFile},
+    {"--mqtt-cert", &MqttOptions::certFile},
+    {"--mqtt-key", &MqttOptions::keyFile},
+};
+
 ParsedOptions Fail(std::string message) {
     return {std::nullopt, std::move(message) + "\nTry 'temper-server --help'."};
 }
@@ -41,6 +68,9 @@ ParsedOptions Fail(std::string message) {
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     Options options;
     int sources = 0;
+    bool calibrated = false;
+    bool mqttPortGiven = false;
+    std::string mqttOnly;  // an option of the MQTT source that was given
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> inlineValue;
@@ -57,9 +87,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             }
             return std::nullopt;
         };
-        const bool takesValue = name == "-a" || name == "--address" || name == "-p" ||
-                                name == "--port" || name == "--fixed" || name == "--file" ||
-                                name == "--latest-version" || name == "--reply-zone";
+        static const std::set<std::string, std::less<>> kTakesValue = {
+            "-a",      "--address", "-p",     "--port",    "--fixed",       "--file",
+            "--scale", "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version", "--reply-zone"};
+        const auto mqttText = kMqttTextOptions.find(name);
+        const bool takesValue = kTakesValue.contains(name) || mqttText != kMqttTextOptions.end();
         if (!takesValue && inlineValue) {
             return Fail("option " + name + " takes no value");
         }
@@ -69,6 +101,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             options.version = true;
         } else if (name == "-v" || name == "--verbose") {
             options.verbose = true;
+        } else if (name == "--mqtt-tls") {
+            options.mqtt.tls = true;
         } else if (name == "--simulate") {
             options.source = SourceKind::Simulated;
             ++sources;
@@ -90,7 +124,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 }
             } else if (name == "--fixed") {
                 const auto celsius = ParseCelsius(*text);
-                if (!celsius || !FormatDataReply({LocalTime{}, *celsius})) {
+                if (!celsius || !IsPossibleCelsius(*celsius) ||
+                    !FormatDataReply({LocalTime{}, *celsius})) {
                     return Fail("bad temperature \"" + Printable(*text) +
                                 "\": give a number of degrees Celsius such as -3.5");
                 }
@@ -109,6 +144,42 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                     return Fail("option --reply-zone needs a time zone name such as Europe/Moscow");
                 }
                 options.replyZone = *text;
+            } else if (name == "--scale" || name == "--offset") {
+                const auto number = ParseCelsius(*text);
+                if (!number || !std::isfinite(*number) || (name == "--scale" && *number == 0)) {
+                    return Fail("bad " + name.substr(2) + " \"" + Printable(*text) +
+                                "\": give a decimal number such as 0.5 or -17.8" +
+                                (name == "--scale" ? " (not 0)" : ""));
+                }
+                (name == "--scale" ? options.scale : options.offset) = *number;
+                calibrated = true;
+            } else if (name == "--mqtt") {
+                if (!ParseHostPort(*text, options.mqtt.host, options.mqtt.port)) {
+                    return Fail("bad broker \"" + Printable(*text) +
+                                "\": give HOST or HOST:PORT, such as 127.0.0.1:1883");
+                }
+                mqttPortGiven = text->find(':') != std::string::npos;
+                options.source = SourceKind::Mqtt;
+                ++sources;
+            } else if (name == "--metrics") {
+                if (!ParseHostPort(*text, options.metricsAddress, options.metricsPort, 0) ||
+                    text->find(':') == std::string::npos || !IsDottedIPv4(options.metricsAddress)) {
+                    return Fail("bad metrics address \"" + Printable(*text) +
+                                "\": give a dotted IPv4 address and a port, such as "
+                                "127.0.0.1:9725");
+                }
+            } else if (name == "--max-silence") {
+                if (!ParseInt(*text, 1, 7 * 24 * 3600, options.mqtt.maxSilenceSeconds)) {
+                    return Fail("bad silence \"" + Printable(*text) +
+                                "\": give seconds, 1 to 604800");
+                }
+                mqttOnly = name;
+            } else if (mqttText != kMqttTextOptions.end()) {
+                if (text->empty()) {
+                    return Fail("option " + name + " needs a value");
+                }
+                mqttOnly = name;
+                options.mqtt.*(mqttText->second) = *text;
             } else {
                 if (!IsValidVersionText(*text)) {
                     return Fail("bad version \"" + Printable(*text) +
@@ -121,7 +192,29 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (sources > 1) {
-        return Fail("give only one of --simulate, --fixed and --file");
+        return Fail("give only one of --simulate, --fixed, --file and --mqtt");
+    }
+    MqttOptions& mqtt = options.mqtt;
+    if (options.source == SourceKind::Mqtt) {
+        if (mqtt.topic.empty()) {
+            return Fail("--mqtt needs --topic");
+        }
+        if (mqtt.user.empty() != mqtt.passwordFile.empty()) {
+            return Fail("give --mqtt-user and --mqtt-password-file together");
+        }
+        if (mqtt.certFile.empty() != mqtt.keyFile.empty()) {
+            return Fail("give --mqtt-cert and --mqtt-key together");
+        }
+        mqtt.tls = mqtt.tls || !mqtt.caFile.empty() || !mqtt.certFile.empty();
+        if (mqtt.tls && !mqttPortGiven) {
+            mqtt.port = 8883;
+        }
+    } else if (!mqttOnly.empty() || mqtt.tls) {
+        return Fail("option " + (mqttOnly.empty() ? std::string("--mqtt-tls") : mqttOnly) +
+                    " belongs to --mqtt");
+    }
+    if (calibrated && options.source != SourceKind::File && options.source != SourceKind::Mqtt) {
+        return Fail("--scale and --offset apply to --file and --mqtt readings");
     }
     return {options, {}};
 }
@@ -142,9 +235,36 @@ Options:
       --fixed CELSIUS      always this temperature, measured now (e.g. -3.5)
       --file PATH          read PATH at every request: a 1-wire w1_slave file
                            ("t=12345" is 12.345 degrees) or a plain number
-                           in its first 4 KiB; the measurement time is the
+                           in its first 4 KiB; kernel sensor files by their
+                           name and folder, in millidegrees: hwmon
+                           temp<N>_input, IIO in_temp*_input (in_temp*_raw:
+                           (raw + offset) x scale with the in_temp*_scale and
+                           in_temp*_offset beside it), 1-wire temperature,
+                           thermal_zone<N>/temp. The measurement time is the
                            file's modification time, or the time of the
                            reading for sysfs, procfs and devices
+      --mqtt HOST[:PORT]   the latest message on an MQTT topic (Linux builds;
+                           port 1883, 8883 with TLS); the broker may come
+                           later or go away: the server reconnects
+      --topic TOPIC        the topic to subscribe to (with --mqtt)
+      --json-field NAME    the payload is JSON and NAME its temperature field;
+                           "a.b" reaches into nested objects (default: the
+                           payload is a plain number)
+      --time-field NAME    the JSON field with the message's own measurement
+                           time, Unix seconds or ISO 8601 (default "time";
+                           without one, the arrival counts)
+      --max-silence SECS   a topic silent for so long gives no reply, so
+                           clients show the age of their last value (900)
+      --mqtt-user NAME     log in as NAME with the password in the first
+      --mqtt-password-file FILE   line of FILE
+      --mqtt-tls           TLS with the system's certificate authorities
+      --mqtt-cafile FILE   TLS with this authority
+      --mqtt-cert FILE, --mqtt-key FILE   a client certificate and its key
+      --scale S, --offset O   --file and --mqtt readings: reading x S + O
+                           (a Fahrenheit sensor: --scale 0.5556 --offset -17.778)
+      --metrics ADDR:PORT  Prometheus metrics at http://ADDR:PORT/metrics
+                           (Linux builds; off by default; give 127.0.0.1
+                           unless a scraper elsewhere needs it)
       --latest-version V   newest client version for "v" (default 1.08)
       --reply-zone ZONE    write the measurement time as the wall time of
                            this IANA zone (e.g. Europe/Moscow), the zone of
@@ -154,11 +274,15 @@ Options:
   -h, --help               this text
       --version            the program version
 
-A reply that cannot be sent (to a port of 0, say) is dropped and counted; such
-drops are reported on stderr at most once a minute.
+A reading outside -273.15...999.9 degrees Celsius, from any source, is a failed
+reading: no reply. A reply that cannot be sent (to a port of 0, say) is dropped
+and counted. Failed readings and dropped replies are reported on stderr at most
+once a minute. Under systemd (Type=notify) the server says when it is ready and
+pings the watchdog (WatchdogSec=) from its loop.
 
 Exit codes: 0 stopped by SIGINT or SIGTERM, 1 the socket failed while serving,
-2 bad command line, 3 the address and port could not be bound.
+2 bad command line (or a source that cannot start: an unreadable password file),
+3 the address and port (or the metrics address) could not be bound.
 )";
 }
 

@@ -200,15 +200,55 @@ Answer Respond(std::string_view datagram, TemperatureSource& source,
         answer.reply = std::string(latestVersion);
     } else if (answer.kind == RequestKind::Poll) {
         if (const auto m = source.Read(answer.error)) {
+            if (!IsPossibleCelsius(m->celsius)) {
+                answer.error = "impossible reading " + NumberText(m->celsius) + " °C from " +
+                               source.Name() + " (a reading lies within -273.15...999.9 °C)";
+                answer.impossible = true;
+                return answer;
+            }
             answer.reply = FormatDataReply(*m);
             if (!answer.reply) {
                 answer.error = "the measurement does not fit a data reply (" +
-                               std::to_string(m->celsius) + " °C, year " +
-                               std::to_string(m->at.year) + ")";
+                               NumberText(m->celsius) + " °C, year " + std::to_string(m->at.year) +
+                               ")";
             }
         }
     }
     return answer;
+}
+
+bool IsPossibleCelsius(double celsius) {
+    // The reply carries one decimal: -273.15 would go out as -273.2. NaN fails every
+    // comparison.
+    const double sent = std::round(celsius * 10.0) / 10.0;
+    return celsius >= kLowestCelsius && celsius <= kHighestCelsius && sent >= kLowestCelsius &&
+           sent <= kHighestCelsius;
+}
+
+std::string NumberText(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : "?";
+}
+
+std::optional<double> ParseMillidegrees(std::string_view text, std::string& error) {
+    const std::string_view trimmed = Trim(text);
+    const std::string_view digits =
+        !trimmed.empty() && trimmed[0] == '-' ? trimmed.substr(1) : trimmed;
+    long long millidegrees = 0;
+    const auto [end, ec] =
+        std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), millidegrees);
+    if (digits.empty() || !IsUnsignedDecimal(digits, "") || ec != std::errc() ||
+        end != trimmed.data() + trimmed.size()) {
+        error = trimmed.empty() ? "the file is empty"
+                                : "not a whole number of millidegrees: \"" +
+                                      Printable(trimmed.substr(0, 40)) + "\"";
+        return std::nullopt;
+    }
+    return static_cast<double>(millidegrees) / 1000.0;
 }
 
 std::string Printable(std::string_view datagram) {

@@ -27,7 +27,21 @@ struct LocalTime {
 struct Measurement {
     LocalTime at;
     double celsius = 0;
+    // The same moment as `at`, where the source knows it to the second (for the age of
+    // the measurement in the metrics).
+    std::optional<std::chrono::system_clock::time_point> taken = std::nullopt;
 };
+
+// What a thermometer can report and the client can store: a reading outside
+// kLowestCelsius...kHighestCelsius, or one whose one-decimal reply would be (-273.15
+// goes out as -273.2), or not a number, is a failed reading.
+inline constexpr double kLowestCelsius = -273.15;
+inline constexpr double kHighestCelsius = 999.9;
+bool IsPossibleCelsius(double celsius);
+
+// A temperature for log lines and metrics: the shortest text that reads back as the
+// same number, with "." whatever the locale ("12345678", "-3.5", "1e+300", "nan").
+std::string NumberText(double value);
 
 enum class RequestKind {
     Poll,     // "tx" + text + checksum byte of the text
@@ -60,6 +74,10 @@ inline constexpr std::size_t kMaxSensorFileBytes = 4096;
 // through may be a number cut short, so it is not read.
 std::optional<double> ParseSensorText(std::string_view text, std::string& error, bool cut = false);
 
+// A kernel sensor file that reports a whole number of millidegrees ("45000\n" is
+// 45 °C). Fills error and gives nothing when the text is not such a number.
+std::optional<double> ParseMillidegrees(std::string_view text, std::string& error);
+
 // The simulated outdoor temperature at a local time: a seasonal mean (coldest in
 // mid-January) with a daily swing (coldest at 03:00, warmest at 15:00).
 double SimulatedCelsius(const LocalTime& at);
@@ -69,17 +87,23 @@ class TemperatureSource {
 public:
     virtual ~TemperatureSource() = default;
     // The latest measurement; nothing, with a message in error, when it cannot be had.
+    // The metrics thread reads the source too: Read must be safe on two threads.
     virtual std::optional<Measurement> Read(std::string& error) = 0;
+    // The source in log lines: "file /sys/...", "MQTT topic t on host:1883".
+    virtual std::string Name() const = 0;
 };
 
 struct Answer {
     RequestKind kind = RequestKind::Invalid;
     std::optional<std::string> reply;  // the datagram to send back, if any
     std::string error;                 // why a poll got no reply
+    // The source's reading was impossible (error names the value and the source).
+    bool impossible = false;
 };
 
 // The whole server rule for one datagram: a poll gets the source's measurement, "v"
-// gets latestVersion, anything else (or a source failure) gets nothing.
+// gets latestVersion, anything else (or a source failure, or an impossible reading)
+// gets nothing.
 Answer Respond(std::string_view datagram, TemperatureSource& source,
                std::string_view latestVersion);
 

@@ -5,6 +5,7 @@
 // log-off and shut-down). Create it on the thread that runs it, before any other thread
 // starts.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,10 @@ public:
     // The reason when the socket cannot be watched.
     std::optional<std::string> Watch(ListeningSocket& socket, std::function<void()> onReadable);
     void Unwatch(ListeningSocket& socket);
+
+    // tick runs on the loop every period for the rest of the run (the watchdog's
+    // sign of life). The reason when no timer can be had.
+    std::optional<std::string> Repeat(std::chrono::milliseconds period, std::function<void()> tick);
 
     // Runs until Quit or a stop request.
     void Run();

@@ -1,6 +1,7 @@
 // temper-server: answers the thermometer client's UDP requests from a fixed value, a
-// sensor file or a simulated daily curve. One UDP socket (Datagrams.h) on the event
-// loop of the platform (ServerLoop.h), which also ends it when the system asks.
+// sensor file, an MQTT topic or a simulated daily curve. One UDP socket (Datagrams.h)
+// on the event loop of the platform (ServerLoop.h), which also ends it when the system
+// asks; metrics on a thread of their own (Metrics.h); systemd told (Supervision.h).
 
 #include <ctime>
 #include <iostream>
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "server/Datagrams.h"
+#include "server/Metrics.h"
+#include "server/MqttSource.h"
 #include "server/Options.h"
 #include "server/ServerCore.h"
 #include "server/ServerLoop.h"
 #include "server/Sources.h"
+#include "server/Supervision.h"
 #include "server/TimeZone.h"
 
 namespace {
@@ -41,37 +45,34 @@ const char* KindName(RequestKind kind) {
     return "ignored";
 }
 
-std::unique_ptr<TemperatureSource> MakeSource(const Options& options) {
+// One whole line at a time: the MQTT source logs from its own thread.
+void LogLine(const std::string& line) {
+    std::cerr << "temper-server: " + line + "\n" << std::flush;
+}
+
+// The source the options name; nothing, with the reason, when it cannot be started.
+std::unique_ptr<TemperatureSource> MakeSource(const Options& options, std::string& error) {
     const NowFunction now = [] { return std::chrono::system_clock::now(); };
+    const Calibration calibration{options.scale, options.offset};
     switch (options.source) {
         case SourceKind::Fixed:
             return std::make_unique<FixedSource>(options.fixedCelsius, now);
         case SourceKind::File:
-            return std::make_unique<FileSource>(options.file, now);
+            return std::make_unique<FileSource>(options.file, now, calibration);
+        case SourceKind::Mqtt:
+            return MakeMqttSource(options.mqtt, calibration, LogLine, error);
         case SourceKind::Simulated:
             break;
     }
     return std::make_unique<SimulatedSource>(now);
 }
 
-std::string SourceName(const Options& options) {
-    switch (options.source) {
-        case SourceKind::Fixed:
-            return "fixed value";
-        case SourceKind::File:
-            return "file " + options.file;
-        case SourceKind::Simulated:
-            break;
-    }
-    return "simulated curve";
-}
-
 class Server {
 public:
-    Server(const Options& options, ServerLoop& loop)
+    Server(const Options& options, ServerLoop& loop, std::unique_ptr<TemperatureSource> source)
         : options_(options),
           loop_(loop),
-          source_(MakeSource(options)),
+          source_(std::move(source)),
           sourceLimiter_(std::chrono::seconds(60)),
           replyLimiter_(std::chrono::seconds(60)) {}
 
@@ -95,9 +96,30 @@ public:
         return true;
     }
 
+    // Serves /metrics when the options ask for it; false (with the reason on stderr)
+    // when it cannot.
+    bool ServeMetrics() {
+        if (options_.metricsAddress.empty()) {
+            return true;
+        }
+        std::string error;
+        metrics_ = StartMetricsServer(
+            options_.metricsAddress, options_.metricsPort, [this] { return Metrics(); }, error);
+        if (!metrics_) {
+            std::cerr << "temper-server: cannot serve metrics on " << options_.metricsAddress << ":"
+                      << options_.metricsPort << ": " << error << std::endl;
+            return false;
+        }
+        return true;
+    }
+
     int Port() const { return socket_.Port(); }
+    std::optional<int> MetricsPort() const {
+        return metrics_ ? std::optional(metrics_->Port()) : std::nullopt;
+    }
+    const TemperatureSource& Source() const { return *source_; }
     bool Failed() const { return failed_; }
-    std::uint64_t RepliesNotSent() const { return repliesNotSent_; }
+    std::uint64_t RepliesNotSent() const { return counters_.repliesDropped; }
 
 private:
     // Serves what is waiting; a bounded number at a time, so that a flood cannot keep
@@ -128,7 +150,11 @@ private:
         const Answer answer = Respond(request.data, *source_, options_.latestVersion);
         const auto now = std::chrono::steady_clock::now();
         if (!answer.error.empty()) {
-            if (const auto line = sourceLimiter_.Filter(answer.error, now)) {
+            ++counters_.sourceErrors;
+            counters_.impossible += answer.impossible ? 1 : 0;
+            // Impossible readings of changing values are one trouble: one line a minute.
+            const std::string kind = answer.impossible ? "impossible reading" : answer.error;
+            if (const auto line = sourceLimiter_.Filter(kind, answer.error, now)) {
                 std::cerr << "temper-server: no reply: " << *line << std::endl;
             }
         }
@@ -142,13 +168,15 @@ private:
                 }
                 // That requester's trouble (a port of 0, a peer out of reach): its
                 // reply is dropped and the socket serves everyone else on.
-                ++repliesNotSent_;
+                ++counters_.repliesDropped;
                 outcome += " not sent";
                 const std::string why =
                     "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
                 if (const auto line = replyLimiter_.Filter("reply not sent", why, now)) {
                     std::cerr << "temper-server: " << *line << std::endl;
                 }
+            } else {
+                ++(answer.kind == RequestKind::Poll ? counters_.polls : counters_.versions);
             }
         }
         if (options_.verbose) {
@@ -156,6 +184,16 @@ private:
                       << KindName(answer.kind) << " \"" << Printable(request.data) << "\" -> "
                       << outcome << std::endl;
         }
+    }
+
+    // The figures, with the source read afresh (on the metrics thread).
+    std::string Metrics() const {
+        std::string error;
+        auto current = source_->Read(error);
+        if (current && !IsPossibleCelsius(current->celsius)) {
+            current.reset();
+        }
+        return RenderMetrics(counters_, current, std::chrono::system_clock::now());
     }
 
     // The socket itself failed: serving ends. The port is never let go and taken
@@ -172,7 +210,8 @@ private:
     RateLimiter sourceLimiter_;
     RateLimiter replyLimiter_;
     ListeningSocket socket_;
-    std::uint64_t repliesNotSent_ = 0;
+    ServerCounters counters_;
+    std::unique_ptr<MetricsServer> metrics_;  // stopped before the rest goes
     bool failed_ = false;
 };
 
@@ -209,14 +248,32 @@ int main(int argc, char** argv) {
         std::cerr << "temper-server: " << *error << std::endl;
         return kExitRuntime;
     }
-    Server server(options, loop);
-    if (!server.Listen()) {
+    std::string error;
+    auto source = MakeSource(options, error);
+    if (!source) {
+        std::cerr << "temper-server: " << error << std::endl;
+        return kExitUsage;
+    }
+    Server server(options, loop, std::move(source));
+    if (!server.Listen() || !server.ServeMetrics()) {
         return kExitNoListen;
     }
-    std::cout << "temper-server: listening on " << options.address << ":" << server.Port() << " ("
-              << SourceName(options) << "; newest version " << options.latestVersion << ")"
-              << std::endl;
+    const std::string listening = "listening on " + options.address + ":" +
+                                  std::to_string(server.Port()) + " (" + server.Source().Name() +
+                                  "; newest version " + options.latestVersion + ")";
+    std::cout << "temper-server: " << listening << std::endl;
+    if (const auto port = server.MetricsPort()) {
+        std::cout << "temper-server: metrics on http://" << options.metricsAddress << ":" << *port
+                  << "/metrics" << std::endl;
+    }
+    if (const auto interval = WatchdogPingInterval()) {
+        if (const auto why = loop.Repeat(*interval, NotifyAlive)) {
+            std::cerr << "temper-server: no watchdog pings: " << *why << std::endl;
+        }
+    }
+    NotifyReady(listening);
     loop.Run();
+    NotifyStopping();
     std::cout << "temper-server: stopped";
     if (server.RepliesNotSent() > 0) {
         std::cout << " (" << server.RepliesNotSent() << " replies could not be sent)";

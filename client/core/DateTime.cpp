@@ -1,5 +1,7 @@
 #include "client/core/DateTime.h"
 
+#include "client/core/TimeZone.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -106,11 +108,7 @@ DateTime NowLocal() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
-    const std::tm* localPtr = std::localtime(&seconds);  // UI thread only
-    if (localPtr == nullptr) {
-        throw DateError("the local time is not available");
-    }
-    const std::tm local = *localPtr;
+    const std::tm local = LocalCalendar(seconds);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     const DateTime whole = MakeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                         local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));

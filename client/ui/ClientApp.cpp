@@ -90,18 +90,13 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
     std::unique_ptr<ClientSocket> socket = build.makeSocket();
 
     frmMain::Platform platform{
-        *socket,
-        store,
-        launcher,
-        clock,
-        timers,
-        build.buildTag,
-        build.rebindOnError,
+        {clock, timers, *socket, launcher, store, build.buildTag, build.rebindOnError,
+         QCoreApplication::applicationDirPath().toStdString() + "/"},
         [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         [](const QString& title, const QString& text) {
             QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
         },
-        [&store](frmMain& main) { ShowOptionsDialog(&main, main.State(), store, main); },
+        [&store](frmMain& main) { ShowOptionsDialog(&main, main.State(), store, main.Rules()); },
     };
     frmMain main(platform);
     QObject::connect(&main, &frmMain::finished, &app, [&store] {
@@ -118,9 +113,10 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
 
     if (!main.Load()) {
         // The bind failed (nothing saved), or the program was ended during the start-up.
-        return main.StartFailed() ? 1 : 0;
+        return main.ExitStatus();
     }
-    return QApplication::exec();
+    QApplication::exec();
+    return main.ExitStatus();
 }
 
 }  // namespace norvela

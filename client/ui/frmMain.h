@@ -1,8 +1,7 @@
 #pragma once
-// The full view and the client's main window: it owns the client state, the rules
-// (ClientCore), the compact view, the pop-up menu and the tray icon; it runs the
-// start-up sequence and the shutdown, paints what the rules decide and forwards the
-// user's actions to them.
+// The full view and the client's main window on Qt: it holds the main window's rules
+// (MainWindow), the compact view, the pop-up menu and the tray icon, draws what the
+// rules decide and forwards the user's actions to them.
 
 #include <QAction>
 #include <QGroupBox>
@@ -14,11 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 
-#include "client/core/ClientCore.h"
-#include "client/core/ClientState.h"
-#include "client/settings/core/OptionsHost.h"
+#include "client/core/MainWindow.h"
 
 namespace norvela {
 
@@ -27,19 +23,13 @@ class HistoryFeature;
 class TrayIcon;
 class WindowPlace;
 
-class frmMain final : public QWidget, public OptionsHost, private ClientView {
+class frmMain final : public QWidget, private MainWindowView {
     Q_OBJECT
 
 public:
     // What the window needs from the program around it.
     struct Platform {
-        ClientSocket& socket;
-        SettingsStore& store;
-        ProgramLauncher& launcher;
-        const Clock& clock;
-        TimerFactory& timers;
-        std::string_view buildTag;  // "Vorn_A_" or "Vorn_X_"
-        bool rebindOnError;         // the socket's Error event binds the socket again
+        MainWindow::Services services;
         // The desktop has a notification area now (one may appear or go away at any time).
         std::function<bool()> trayAvailable;
         // Shows the bind-failure message box (title, text).
@@ -51,45 +41,26 @@ public:
     explicit frmMain(const Platform& platform);
     ~frmMain() override;
 
-    // The start-up sequence. False when the program must end at once (bind failure, or
-    // shut down while the first-run dialog was open).
-    bool Load();
-    // The start-up failed (the bind): the program ends with nothing saved.
-    bool StartFailed() const { return startFailed_; }
-    // QueryUnload and Unload: removes the tray icon, writes the window state and the last
-    // measurement, stops every timer and socket event, then emits finished(). Runs once.
-    void Shutdown();
+    // The start-up sequence. False when the program must end at once (see ExitStatus).
+    bool Load() { return rules_->Load() == StartResult::Running; }
+    int ExitStatus() const { return rules_->ExitStatus(); }
+    // Every way of ending runs it; it emits finished() once everything is written.
+    void Shutdown() { rules_->Shutdown(); }
     // A termination signal or log-out: Shutdown, also before the event loop runs (the
     // first-run dialog, the bind-failure message: their modal windows are closed, so the
     // start-up goes on and ends). Any number of times.
     void EndNow();
 
-    // Public methods of the main window.
-    void Opros() { core_->Opros(); }
-    void SetTemperFormat();
-    void mnuPopUpShow_Click();
-    void SetViewMode(int view, bool keepPositions);
-    void FitTemperatureWidth();
-    // A format chosen in the menu.
-    void ChooseFormat(int index);
-    void SaveTemper2Reg() { core_->SaveTemper2Reg(); }
-    // "Настройка" in the menu.
-    void mnuOptions_Click();
-    // "История…" in the menu.
+    // The rules, under the names of the main window's public methods.
+    MainWindow& Rules() { return *rules_; }
+    ClientState& State() { return rules_->State(); }
+    void SetViewMode(int view, bool keepPositions) { rules_->SetViewMode(view, keepPositions); }
+    void mnuPopUpShow_Click() { rules_->mnuPopUpShow_Click(); }
+    void SetTemperFormat() { rules_->SetTemperFormat(); }
+    void ChooseFormat(int index) { rules_->ChooseFormat(index); }
+    void RefreshTemperature() { rules_->RefreshTemperature(); }
     void mnuHistory_Click();
 
-    // OptionsHost.
-    void RefreshTrayIcon() override;
-    void ApplyTransparency(int level) override;
-    void ApplySchemeToMain(const ColorScheme& scheme) override;
-    void RefreshTemperature() override { core_->RefreshTemperature(); }
-    void CheckNewVer() override { core_->CheckNewVer(); }
-    void CorrectDifTimer() override { core_->CorrectDifTimer(); }
-
-    // Fills the format items and the check marks of the pop-up menu without showing it.
-    void PrepareFormatMenu();
-
-    ClientState& State() { return state_; }
     frmWinTemper& WinTemper() { return *winTemper_; }
     TrayIcon& Tray() { return *tray_; }
     HistoryFeature* History() { return history_.get(); }
@@ -129,32 +100,47 @@ private:
     void ShowMeasurementTexts(const std::string& date, const std::string& time) override;
     void ShowTemperature(const TemperatureDisplay& display) override;
     void ShowAge(const std::string& text, Color color) override;
+    void RefreshTrayIcon() override;
+    // MainWindowView.
+    double TwipsPerPixel() const override;
+    int DragDistance() const override;
+    bool TrayAvailable() const override;
+    void SetCaption(const std::string& caption) override;
+    ScreenPoint WindowPlace(TemperWindow window) const override;
+    void MoveWindow(TemperWindow window, ScreenPoint place) override;
+    bool IsShown(TemperWindow window) const override;
+    void ShowOnTop(TemperWindow window) override;
+    void Hide(TemperWindow window) override;
+    void DragWindow(TemperWindow window) override;
+    void SetTemperatureBox(int left, int width) override;
+    void PaintColors(const MainWindowColors& colors) override;
+    void SetTransparency(int level) override;
+    void PaintMenu(const PopUpMenuLook& look) override;
+    void OpenMenu() override;
+    void SetTrayIcon(bool added) override;
+    void ShowCriticalMessage(const std::string& title, const std::string& text) override;
+    void ShowOptions() override;
+    void Started() override;
+    void Finished() override;
 
     void BuildControls();
     void BuildMenu();
     // Every text that must be read whole in a size that fits its box.
     void FitTexts();
-    void HideMinimised();
-    QWidget* CurrentWindow();
-    WindowPlace& PlaceOf(const QWidget* window);
-    bool TrayAvailable() const;
+    QWidget* Window(TemperWindow window) const;
+    norvela::WindowPlace& PlaceOf(TemperWindow window) const;
     int Px(double twips) const;
-    double Twips(int pixels) const;
 
     Platform platform_;
     const QFont temperFont_;  // design face of both temperature labels
     const QFont dateFont_;    // design face of the date and time boxes
-    ClientState state_;
-    std::optional<ClientCore> core_;
     std::unique_ptr<frmWinTemper> winTemper_;
+    std::optional<MainWindow> rules_;  // after the windows, before what follows its state
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<HistoryFeature> history_;
-    WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
-    WindowPlace* winPlace_ = nullptr;
+    norvela::WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
+    norvela::WindowPlace* winPlace_ = nullptr;
     QIcon programIcon_;
-    bool shutDown_ = false;
-    bool startFailed_ = false;
-    std::optional<std::pair<QWidget*, QPoint>> dragFrom_;  // window and where a button went down
 };
 
 }  // namespace norvela

@@ -1,13 +1,9 @@
 #include "client/ui/frmWinTemper.h"
 
+#include "client/core/MainWindowDesign.h"
 #include "common/ui/LibTool.h"
 
 namespace norvela {
-
-namespace {
-constexpr double kDesignWidthTwips = 1515;
-constexpr double kDesignHeightTwips = 465;
-}  // namespace
 
 frmWinTemper::frmWinTemper(QWidget* parent)
     // Always on top whenever shown, as the full view: SetTopMost then never changes the
@@ -21,8 +17,8 @@ frmWinTemper::frmWinTemper(QWidget* parent)
     lblTemper->setObjectName(QStringLiteral("lblTemper"));
     lblTemper->setAlignment(Qt::AlignCenter);
     lblTemper->setFrameStyle(QFrame::Box | QFrame::Plain);
-    const int width = ScreenTwipsToPixels(kDesignWidthTwips, this);
-    setFixedSize(width, ScreenTwipsToPixels(kDesignHeightTwips, this));
+    const int width = ScreenTwipsToPixels(kCompactWidthTwips, this);
+    setFixedSize(width, ScreenTwipsToPixels(kCompactHeightTwips, this));
     SetTemperatureWidth(width - 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include "client/settings/win/RegistrySettingsStore.h"
 #include "client/settings/win/frmOptions.h"
+#include "client/win/ProgramFolder.h"
 #include "client/win/WinProgramLauncher.h"
 #include "client/win/WinTimerFactory.h"
 #include "client/win/frmMain.h"
@@ -20,30 +21,26 @@ int RunClient(const ClientBuild& build) {
     std::unique_ptr<ClientSocket> socket = build.makeSocket();
 
     frmMain main(frmMain::Platform{
-        *socket,
-        store,
-        launcher,
-        clock,
-        timers,
-        build.buildTag,
-        build.rebindOnError,
+        {clock, timers, *socket, launcher, store, build.buildTag, build.rebindOnError,
+         ProgramFolder()},
         [](const std::string& title, const std::string& text) {
             MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(),
                         MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
         },
         [&store](frmMain& window) {
-            ShowOptionsDialog(window.Window(), window.State(), store, window);
+            ShowOptionsDialog(window.Window(), window.State(), store, window.Rules());
         },
     });
     if (!main.Load()) {
-        return 1;  // the bind failed: end at once, nothing saved
+        // The bind failed (nothing saved), or the program was ended during the start-up.
+        return main.ExitStatus();
     }
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return 0;
+    return main.ExitStatus();
 }
 
 }  // namespace norvela

@@ -1,25 +1,23 @@
 #pragma once
-// The full view and the client's main window on Win32: it owns the client state, the
-// rules (ClientCore), the compact view, the pop-up menu and the tray icon; it runs the
-// start-up sequence and the shutdown, paints what the rules decide and forwards the
-// user's actions to them. Both windows are owned by a hidden top-level window, which
-// keeps them out of the taskbar and receives the tray icon's messages, "TaskbarCreated"
-// and the end of the session.
+// The full view and the client's main window on Win32: it holds the main window's rules
+// (MainWindow), the compact view, the pop-up menu and the tray icon, paints what the
+// rules decide and forwards the user's actions to them. Both windows are owned by a
+// hidden top-level window, which keeps them out of the taskbar and receives the tray
+// icon's messages, "TaskbarCreated" and the end of the session.
 
 #include <windows.h>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "client/core/ClientCore.h"
-#include "client/core/ClientState.h"
-#include "client/settings/core/OptionsHost.h"
+#include "client/core/MainWindow.h"
 #include "client/tray/win/DigitalIcon.h"
 #include "client/tray/win/TrayIcon.h"
+#include "client/win/MainWindowLook.h"
+#include "client/win/PopUpMenu.h"
+#include "client/win/ToolTips.h"
 
 namespace norvela {
 
@@ -28,36 +26,10 @@ inline constexpr wchar_t kOwnerClass[] = L"Norvela.Owner";
 inline constexpr wchar_t kMainClass[] = L"Norvela.frmMain";
 inline constexpr wchar_t kCompactClass[] = L"Norvela.frmWinTemper";
 
-// Pop-up menu command identifiers.
-enum MenuCommand : UINT {
-    kCmdShow = 100,
-    kCmdView0 = 110,    // kCmdView0 + view
-    kCmdFormat0 = 120,  // kCmdFormat0 + format index
-    kCmdOptions = 140,
-    kCmdExit = 141,
-};
-
-// A painted label of the design: place in client pixels, text, look, tooltip.
-struct PaintedLabel {
-    RECT Rect{};
-    std::wstring Text;
-    HFONT Font = nullptr;
-    COLORREF Fore = 0;
-    std::optional<COLORREF> Back;  // none: transparent
-    bool Border = false;
-    bool ShrinkToFit = false;  // the text is never clipped: a smaller face when needed
-};
-
-class frmMain final : public OptionsHost, private ClientView {
+class frmMain final : private MainWindowView {
 public:
     struct Platform {
-        ClientSocket& socket;
-        SettingsStore& store;
-        ProgramLauncher& launcher;
-        const Clock& clock;
-        TimerFactory& timers;
-        std::string_view buildTag;  // "Vorn_A_" or "Vorn_X_"
-        bool rebindOnError;         // the socket's Error event binds the socket again
+        MainWindow::Services services;
         // Shows the bind-failure message box (title, text).
         std::function<void(const std::string&, const std::string&)> showCriticalMessage;
         // Shows the options dialog modally; empty while there is none.
@@ -69,44 +41,29 @@ public:
     frmMain(const frmMain&) = delete;
     frmMain& operator=(const frmMain&) = delete;
 
-    // The start-up sequence. False when the program must end at once (bind failure).
-    bool Load();
-    // QueryUnload and Unload: removes the tray icon, writes the window state and the
-    // last measurement, stops every timer and socket event, destroys the windows and
-    // ends the message loop. Runs once.
-    void Shutdown();
-    bool IsShutDown() const { return shutDown_; }
-
-    // Public methods of the main window.
-    void Opros() { core_->Opros(); }
-    void SetTemperFormat();
-    void mnuPopUpShow_Click();
-    void SetViewMode(int view, bool keepPositions);
-    void FitTemperatureWidth();
-    void ChooseFormat(int index);
-    void mnuOptions_Click();
+    // The start-up sequence. False when the program must end at once (see ExitStatus).
+    bool Load() { return rules_->Load() == StartResult::Running; }
+    int ExitStatus() const { return rules_->ExitStatus(); }
+    // Every way of ending runs it; it ends the message loop once everything is written.
+    void Shutdown() { rules_->Shutdown(); }
+    bool IsShutDown() const { return rules_->IsShutDown(); }
     // Runs a command of the pop-up menu.
     void MenuCommand(UINT command);
-    // Fills the format items and the check marks of the pop-up menu without showing it.
-    void PrepareFormatMenu();
 
-    // OptionsHost.
-    void RefreshTrayIcon() override;
-    void ApplyTransparency(int level) override;
-    void ApplySchemeToMain(const ColorScheme& scheme) override;
-    void RefreshTemperature() override { core_->RefreshTemperature(); }
-    void CheckNewVer() override { core_->CheckNewVer(); }
-    void CorrectDifTimer() override { core_->CorrectDifTimer(); }
+    // The rules, under the names of the main window's public methods.
+    MainWindow& Rules() { return *rules_; }
+    ClientState& State() { return rules_->State(); }
+    void SetViewMode(int view, bool keepPositions) { rules_->SetViewMode(view, keepPositions); }
+    void mnuPopUpShow_Click() { rules_->mnuPopUpShow_Click(); }
 
-    ClientState& State() { return state_; }
     HWND Window() const { return hwnd_; }
     HWND CompactWindow() const { return compact_; }
     HWND OwnerWindow() const { return owner_; }
     UINT Dpi() const { return dpi_; }
-    HMENU PopUp() const { return mnuPopUp_; }
+    HMENU PopUp() const { return menu_.Handle(); }
     TrayIcon& Tray() { return *tray_; }
-    const PaintedLabel& TemperatureLabel() const { return lblTemper_; }
-    const PaintedLabel& CompactTemperatureLabel() const { return compactTemper_; }
+    const PaintedLabel& TemperatureLabel() const { return look_.lblTemper; }
+    const PaintedLabel& CompactTemperatureLabel() const { return look_.compactTemper; }
 
 private:
     // ClientView.
@@ -115,68 +72,57 @@ private:
     void ShowMeasurementTexts(const std::string& date, const std::string& time) override;
     void ShowTemperature(const TemperatureDisplay& display) override;
     void ShowAge(const std::string& text, Color color) override;
+    void RefreshTrayIcon() override;
+    // MainWindowView.
+    double TwipsPerPixel() const override;
+    int DragDistance() const override;
+    bool TrayAvailable() const override { return true; }  // Windows always has one
+    void SetCaption(const std::string& caption) override;
+    ScreenPoint WindowPlace(TemperWindow window) const override;
+    void MoveWindow(TemperWindow window, ScreenPoint place) override;
+    bool IsShown(TemperWindow window) const override;
+    void ShowOnTop(TemperWindow window) override;
+    void Hide(TemperWindow window) override;
+    void DragWindow(TemperWindow window) override;
+    void SetTemperatureBox(int left, int width) override;
+    void PaintColors(const MainWindowColors& colors) override;
+    void SetTransparency(int level) override;
+    void PaintMenu(const PopUpMenuLook& look) override;
+    void OpenMenu() override;
+    void SetTrayIcon(bool added) override;
+    void ShowCriticalMessage(const std::string& title, const std::string& text) override;
+    void ShowOptions() override;
+    void Finished() override;
 
-    static LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateWindows();
-    void BuildLayout();
+    void AddToolTips();
     // Sizes, places and faces of the design at the current DPI.
     void Layout();
-    void BuildMenu();
-    void AddTool(HWND window, UINT id, const RECT& rect, const std::wstring& text);
-    void SetToolText(HWND window, UINT id, const std::wstring& text);
-    void SetToolRect(HWND window, UINT id, const RECT& rect);
-    void PaintMain(HDC dc);
-    void PaintCompact(HDC dc);
-    void HideMinimised();
-    HWND CurrentWindow() const;
-    RECT WindowRect(HWND window) const;
+    HWND Handle(TemperWindow window) const {
+        return window == TemperWindow::Full ? hwnd_ : compact_;
+    }
     int Px(double twips) const;
     void Invalidate();
 
     Platform platform_;
-    ClientState state_;
-    std::optional<ClientCore> core_;
     HINSTANCE instance_;
     HWND owner_ = nullptr;
     HWND hwnd_ = nullptr;
     HWND compact_ = nullptr;
-    HWND tooltip_ = nullptr;
-    HWND compactTooltip_ = nullptr;
-    HMENU mnuPopUp_ = nullptr;
-    HMENU mnuVid_ = nullptr;
-    HMENU mnuFrmt_ = nullptr;
+    ToolTips tips_;
+    ToolTips compactTips_;
+    PopUpMenu menu_;
     HICON programIcon_ = nullptr;
     UINT taskbarCreated_ = 0;
     UINT dpi_ = 96;
+    std::optional<MainWindow> rules_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<TrayPicture> trayPicture_;
 
-    // Fonts of the design.
-    HFONT frameFont_ = nullptr;
-    HFONT dateFont_ = nullptr;
-    HFONT temperFont_ = nullptr;
-    HFONT creditFont_ = nullptr;
-
-    // The design's controls, painted.
-    RECT fram0_{};
-    RECT fram1_{};
-    RECT picInd_{};
-    std::wstring fram0Caption_;
-    PaintedLabel lblDate_;
-    PaintedLabel lblTime_;
-    PaintedLabel lblTemper_;
-    PaintedLabel lbl0_;
-    PaintedLabel lbl1_;
-    PaintedLabel compactTemper_;
-    COLORREF formColor_ = 0;
-    COLORREF captionColor_ = 0;
-    COLORREF indicatorColor_ = 0;
-
-    bool shutDown_ = false;
-    std::optional<std::pair<HWND, POINT>> dragFrom_;  // window and where a button went down
+    MainWindowLook look_;
 };
 
 }  // namespace norvela

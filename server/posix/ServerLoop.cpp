@@ -3,10 +3,12 @@
 #include "server/ServerLoop.h"
 
 #include <sys/signalfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 #include "client/socket/PollPump.h"
@@ -17,14 +19,17 @@ namespace norvela::server {
 struct ServerLoop::Platform {
     PollPump pump;
     int signalFd = -1;
+    int timerFd = -1;
 };
 
 ServerLoop::ServerLoop() : platform_(std::make_unique<Platform>()) {}
 
 ServerLoop::~ServerLoop() {
-    if (platform_->signalFd >= 0) {
-        platform_->pump.Unwatch(platform_->signalFd);
-        ::close(platform_->signalFd);
+    for (const int fd : {platform_->signalFd, platform_->timerFd}) {
+        if (fd >= 0) {
+            platform_->pump.Unwatch(fd);
+            ::close(fd);
+        }
     }
 }
 
@@ -59,6 +64,30 @@ std::optional<std::string> ServerLoop::Watch(ListeningSocket& socket,
 
 void ServerLoop::Unwatch(ListeningSocket& socket) {
     platform_->pump.Unwatch(static_cast<int>(socket.Handle()));
+}
+
+std::optional<std::string> ServerLoop::Repeat(std::chrono::milliseconds period,
+                                              std::function<void()> tick) {
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(period);
+    const timespec interval{static_cast<time_t>(seconds.count()),
+                            static_cast<long>((period - seconds).count() * 1'000'000)};
+    const itimerspec schedule{interval, interval};
+    if (fd < 0 || ::timerfd_settime(fd, 0, &schedule, nullptr) != 0) {
+        const std::string why = std::string("timerfd: ") + std::strerror(errno);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return why;
+    }
+    platform_->timerFd = fd;
+    platform_->pump.Watch(fd, EventPump::Readable, [fd, tick = std::move(tick)](unsigned) {
+        std::uint64_t expirations = 0;
+        if (::read(fd, &expirations, sizeof expirations) == sizeof expirations) {
+            tick();
+        }
+    });
+    return std::nullopt;
 }
 
 void ServerLoop::Run() {

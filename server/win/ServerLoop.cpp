@@ -22,6 +22,7 @@ struct ServerLoop::Platform {
     MessagePump pump;
     HWND window = nullptr;  // the listening socket's events
     std::function<void()> onReadable;
+    std::function<void()> tick;
     bool catching = false;
 };
 
@@ -57,6 +58,14 @@ LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         // Unwatch is dropped.
         if (platform != nullptr && platform->onReadable) {
             platform->onReadable();
+        }
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        auto* platform =
+            reinterpret_cast<ServerLoop::Platform*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (platform != nullptr && platform->tick) {
+            platform->tick();
         }
         return 0;
     }
@@ -125,6 +134,16 @@ std::optional<std::string> ServerLoop::Watch(ListeningSocket& socket,
 void ServerLoop::Unwatch(ListeningSocket& socket) {
     ::WSAAsyncSelect(static_cast<SOCKET>(socket.Handle()), platform_->window, 0, 0);
     platform_->onReadable = nullptr;
+}
+
+std::optional<std::string> ServerLoop::Repeat(std::chrono::milliseconds period,
+                                              std::function<void()> tick) {
+    platform_->tick = std::move(tick);
+    if (::SetTimer(platform_->window, 1, static_cast<UINT>(period.count()), nullptr) == 0) {
+        platform_->tick = nullptr;
+        return "SetTimer: " + SystemErrorText(::GetLastError());
+    }
+    return std::nullopt;
 }
 
 void ServerLoop::Run() {

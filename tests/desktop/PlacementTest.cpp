@@ -1,14 +1,16 @@
 // The client's windows on a desktop with a window manager: the stored position is the
 // window's own top-left corner and survives hiding, showing and view switches, run after
 // run.
+#include <gtest/gtest.h>
+
 #include <QTest>
 
 #include "client/settings/core/SettingsStore.h"
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
-#include "tests/client/core/ClientCoreFixture.h"
 #include "tests/desktop/X11Probe.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -17,16 +19,8 @@ namespace {
 class ClientRun {
 public:
     explicit ClientRun(MemorySettingsStore& store)
-        : main_(frmMain::Platform{socket_,
-                                  store,
-                                  launcher_,
-                                  clock_,
-                                  timers_,
-                                  kBuildTagNorvela,
-                                  true,
-                                  [] { return true; },
-                                  {},
-                                  {}}) {
+        : main_(frmMain::Platform{
+              fake_.Services(kBuildTagNorvela, true, &store), [] { return true; }, {}, {}}) {
         EXPECT_TRUE(main_.Load());
     }
     frmMain& Main() { return main_; }
@@ -48,10 +42,7 @@ public:
     }
 
 private:
-    FakeClock clock_;
-    FakeTimerFactory timers_{clock_};
-    FakeSocket socket_;
-    FakeLauncher launcher_;
+    FakeClientPlatform fake_;
     frmMain main_;
 };
 

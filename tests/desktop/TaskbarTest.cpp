@@ -1,5 +1,7 @@
 // No window of the client or of the notice gets a task-bar button: the window manager
 // records _NET_WM_STATE_SKIP_TASKBAR on each of them whenever it is on screen.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -12,9 +14,9 @@
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/SkipTaskbar.h"
 #include "notice/ui/frmBrisnel.h"
-#include "tests/client/core/ClientCoreFixture.h"
 #include "tests/desktop/X11Probe.h"
 #include "tests/support/FakeAutorunTarget.h"
+#include "tests/support/FakeClient.h"
 #include "tests/support/FakeOptionsHost.h"
 
 namespace norvela::testing {
@@ -55,22 +57,9 @@ protected:
 };
 
 TEST_F(TaskbarTest, TemperatureWindowsAfterHidingAndViewSwitches) {
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
-    store.WriteSetting("Settings", "NumIP", "3");
-    frmMain main(frmMain::Platform{socket,
-                                   store,
-                                   launcher,
-                                   clock,
-                                   timers,
-                                   kBuildTagNorvela,
-                                   true,
-                                   [] { return true; },
-                                   {},
-                                   {}});
+    FakeClientPlatform fake;
+    frmMain main(
+        frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; }, {}, {}});
     ASSERT_TRUE(main.Load());
     EXPECT_TRUE(OutOfTaskbar(&main));
     for (int view : {1, 0, 1}) {

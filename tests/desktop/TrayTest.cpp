@@ -13,7 +13,7 @@
 
 #include "client/settings/core/SettingsStore.h"
 #include "client/ui/frmMain.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -96,16 +96,9 @@ private:
 
 class TrayTest : public ::testing::Test {
 protected:
-    TrayTest() { store.WriteSetting("Settings", "NumIP", "3"); }
     frmMain& Load() {
         main = std::make_unique<frmMain>(
-            frmMain::Platform{socket,
-                              store,
-                              launcher,
-                              clock,
-                              timers,
-                              kBuildTagNorvela,
-                              true,
+            frmMain::Platform{fake.Services(kBuildTagNorvela, true),
                               [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
                               {},
                               {}});
@@ -113,11 +106,7 @@ protected:
         return *main;
     }
 
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;
     std::unique_ptr<frmMain> main;
     StandInTray tray;
 };

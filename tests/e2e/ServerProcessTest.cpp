@@ -16,41 +16,12 @@
 #include <random>
 
 #include "client/core/Exchange.h"
-#include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/ServerSupport.h"
 
 namespace norvela::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-const QString kServer = QStringLiteral(NORVELA_E2E_SERVER);
-
-QByteArray Bytes(const std::string& s) {
-    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
-}
-const QByteArray kPoll = Bytes(BuildRequestText(kBuildTagNorvela, 1, 8));
-
-// A server on a port of the system's choice; Port() says which.
-class RunningServer {
-public:
-    explicit RunningServer(QStringList args) {
-        program.Start(kServer, QStringList{"--port", "0"} + args);
-        if (program.WaitForStdout("listening on", 5s)) {
-            const auto match =
-                QRegularExpression("listening on [0-9.]+:(\\d+)").match(program.Stdout());
-            port = static_cast<quint16>(match.captured(1).toUInt());
-        }
-    }
-    std::optional<QByteArray> Ask(UdpPeer& peer, const QByteArray& request,
-                                  milliseconds limit = 2s) {
-        peer.Send(request, QHostAddress::LocalHost, port);
-        const auto reply = peer.Next(limit);
-        return reply ? std::optional(reply->data) : std::nullopt;
-    }
-
-    Program program;
-    quint16 port = 0;
-};
 
 TEST(ServerCommandLine, HelpVersionAndBadOptions) {
     const struct {

@@ -36,6 +36,37 @@ TEST(ParseOptions, TakesValuesSeparateOrAfterEquals) {
     EXPECT_EQ(file.options->file, "/sys/bus/w1/devices/28-0/w1_slave");
 }
 
+TEST(ParseOptions, TakesTheMqttSourceMetricsAndCalibration) {
+    auto parsed = ParseOptions(
+        {"--mqtt", "broker.lan", "--topic", "home/out/sensor", "--json-field", "AM2301.Temperature",
+         "--max-silence=120", "--scale", "0.5", "--offset", "-1,5", "--metrics", "127.0.0.1:9725"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const Options& o = *parsed.options;
+    EXPECT_EQ(o.source, SourceKind::Mqtt);
+    EXPECT_EQ(o.mqtt.host, "broker.lan");
+    EXPECT_EQ(o.mqtt.port, 1883);
+    EXPECT_EQ(o.mqtt.topic, "home/out/sensor");
+    EXPECT_EQ(o.mqtt.jsonField, "AM2301.Temperature");
+    EXPECT_EQ(o.mqtt.timeField, "time");
+    EXPECT_EQ(o.mqtt.maxSilenceSeconds, 120);
+    EXPECT_FALSE(o.mqtt.tls);
+    EXPECT_DOUBLE_EQ(o.scale, 0.5);
+    EXPECT_DOUBLE_EQ(o.offset, -1.5);
+    EXPECT_EQ(o.metricsAddress, "127.0.0.1");
+    EXPECT_EQ(o.metricsPort, 9725);
+
+    // TLS takes the TLS port unless one is given.
+    parsed = ParseOptions({"--mqtt", "127.0.0.1", "--topic", "t", "--mqtt-cafile", "/ca.pem",
+                           "--mqtt-user", "me", "--mqtt-password-file", "/run/pw"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->mqtt.tls);
+    EXPECT_EQ(parsed.options->mqtt.port, 8883);
+    EXPECT_EQ(parsed.options->mqtt.passwordFile, "/run/pw");
+    parsed = ParseOptions({"--mqtt", "127.0.0.1:1884", "--topic", "t", "--mqtt-tls"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->mqtt.port, 1884);
+}
+
 TEST(ParseOptions, RejectsBadCommandLinesWithAReason) {
     const struct {
         std::vector<std::string> args;
@@ -63,6 +94,23 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAReason) {
         {{"--reply-zone="}, "needs a time zone name"},
         {{"--verbose=yes"}, "takes no value"},
         {{"--fixed", "1", "--simulate"}, "only one of"},
+        {{"--fixed", "-300"}, "bad temperature"},  // below absolute zero
+        {{"--fixed", "1000"}, "bad temperature"},
+        {{"--file", "x", "--mqtt", "h", "--topic", "t"}, "only one of"},
+        {{"--mqtt", "h"}, "needs --topic"},
+        {{"--mqtt", "h:0", "--topic", "t"}, "bad broker"},
+        {{"--mqtt", ":1883", "--topic", "t"}, "bad broker"},
+        {{"--mqtt", "h", "--topic", "t", "--mqtt-user", "me"}, "together"},
+        {{"--mqtt", "h", "--topic", "t", "--mqtt-cert", "c.pem"}, "together"},
+        {{"--mqtt", "h", "--topic", "t", "--max-silence", "0"}, "bad silence"},
+        {{"--topic", "t"}, "--topic belongs to --mqtt"},
+        {{"--mqtt-tls"}, "--mqtt-tls belongs to --mqtt"},
+        {{"--file", "x", "--scale", "0"}, "bad scale"},
+        {{"--file", "x", "--offset", "warm"}, "bad offset"},
+        {{"--fixed", "1", "--offset", "1"}, "apply to --file and --mqtt"},
+        {{"--metrics", "127.0.0.1"}, "bad metrics address"},
+        {{"--metrics", "localhost:9725"}, "bad metrics address"},
+        {{"--metrics", "127.0.0.1:65536"}, "bad metrics address"},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseOptions(c.args);

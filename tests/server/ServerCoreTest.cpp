@@ -145,6 +145,17 @@ TEST(ParseSensorText, ANumberBeyondADoubleIsAFailedReading) {
     EXPECT_NE(error.find("a number no thermometer reports"), std::string::npos) << error;
 }
 
+TEST(ParseMillidegrees, ReadsWholeNumbersOnly) {
+    std::string error;
+    EXPECT_EQ(ParseMillidegrees("45000\n", error), 45.0);
+    EXPECT_EQ(ParseMillidegrees("-3125", error), -3.125);
+    EXPECT_EQ(ParseMillidegrees("0\n", error), 0.0);
+    for (const char* bad : {"", "\n", "45.5", "t=45000", "-", "45000 46000", "0x10"}) {
+        EXPECT_FALSE(ParseMillidegrees(bad, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(IsValidVersionText, AcceptsWhatTheClientReadsAsAVersion) {
     for (const char* good : {"1.08", "2", "1,10", "1.1", "32767"}) {
         EXPECT_TRUE(IsValidVersionText(good)) << good;
@@ -171,6 +182,7 @@ public:
         }
         return value;
     }
+    std::string Name() const override { return "test sensor"; }
     std::optional<Measurement> value;
     int reads = 0;
 };
@@ -194,10 +206,50 @@ TEST(Respond, AnswersPollsAndVersionRequestsOnly) {
     EXPECT_FALSE(failed.reply);
     EXPECT_EQ(failed.error, "sensor gone");
 
-    source.value = Measurement{{2012, 12, 7, 9, 24}, 1e20};
-    const Answer tooLong = Respond(poll, source, "1.09");
-    EXPECT_FALSE(tooLong.reply);
-    EXPECT_NE(tooLong.error.find("does not fit"), std::string::npos);
+    source.value = Measurement{{999, 12, 7, 9, 24}, 1.0};
+    const Answer badYear = Respond(poll, source, "1.09");
+    EXPECT_FALSE(badYear.reply);
+    EXPECT_NE(badYear.error.find("does not fit"), std::string::npos);
+    EXPECT_FALSE(badYear.impossible);
+}
+
+// A reading no thermometer gives and the client cannot store is a failed reading,
+// named with its value and its source; the edges go out where the one-decimal reply stays
+// within the range.
+TEST(Respond, RefusesImpossibleReadings) {
+    ScriptedSource source;
+    const std::string poll = BuildRequestText(kBuildTagNorvela, 1, 8);
+    const struct {
+        double celsius;
+        const char* value;  // as the log line names it; nullptr: answered
+    } cases[] = {
+        {-3500, "-3500"},
+        {12345678, "12345678"},
+        {1e300, "1e+300"},
+        {-273.16, "-273.16"},
+        {1000, "1000"},
+        {999.95, "999.95"},  // would read back as 1000.0
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {-273.15, "-273.15"},  // would go out as -273.2
+        {-273.14, nullptr},
+        {999.9, nullptr},
+        {45.0, nullptr},
+    };
+    for (const auto& c : cases) {
+        source.value = Measurement{{2012, 12, 7, 9, 24}, c.celsius};
+        const Answer answer = Respond(poll, source, "1.09");
+        if (c.value == nullptr) {
+            EXPECT_TRUE(answer.reply) << c.celsius << " " << answer.error;
+            continue;
+        }
+        EXPECT_FALSE(answer.reply) << c.celsius;
+        EXPECT_TRUE(answer.impossible) << c.celsius;
+        EXPECT_NE(answer.error.find(std::string("impossible reading ") + c.value +
+                                    " °C from test sensor"),
+                  std::string::npos)
+            << answer.error;
+    }
 }
 
 TEST(RateLimiter, HoldsBackRepeatsForTheInterval) {

@@ -15,6 +15,10 @@ class FakeClock final : public Clock {
 public:
     explicit FakeClock(DateTime start = MakeDateTime(2026, 12, 12, 12, 0, 0)) : start_(start) {}
     DateTime Now() const override { return AddMilliseconds(start_, elapsedMs_); }
+    // The start read in the machine's zone (TZ), moved on by the elapsed time.
+    UtcSeconds NowUtcSeconds() const override {
+        return UtcOf(ToLocalSeconds(start_)) + elapsedMs_ / 1000;
+    }
     std::int64_t ElapsedMs() const { return elapsedMs_; }
     // Moves the clock without firing timers (FakeTimerFactory::Advance fires them).
     void SetElapsedMs(std::int64_t ms) { elapsedMs_ = ms; }

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace norvela {
 
 namespace {
 
-// Days from 30 December 1899 to 1 January 1970.
-constexpr double kUnixEpochDays = 25569.0;
-
 std::string Clock(LocalSeconds t) {
-    const LocalSeconds inDay = ((t % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
+    const UtcSeconds inDay = ((t % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
     char text[8];
     const int h = static_cast<int>(inDay / 3600);
     const int m = static_cast<int>(inDay / 60 % 60);
@@ -38,25 +37,26 @@ std::string TrendText(double perHour) {
 
 }  // namespace
 
-LocalSeconds ToLocalSeconds(DateTime value) {
-    return std::llround((value - kUnixEpochDays) * kSecondsPerDay);
+std::string WallText(LocalSeconds wall) {
+    using namespace std::chrono;
+    const sys_days day = floor<days>(sys_seconds{seconds{wall}});
+    const year_month_day date{day};
+    char text[24];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04d ", static_cast<unsigned>(date.day()),
+                  static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+    return text + Clock(wall);
 }
 
-DateTime FromLocalSeconds(LocalSeconds seconds) {
-    return kUnixEpochDays + static_cast<double>(seconds) / kSecondsPerDay;
-}
-
-LocalSeconds GapThreshold(LocalSeconds typicalInterval) {
+UtcSeconds GapThreshold(UtcSeconds typicalInterval) {
     return std::max(kMinGapSeconds, 3 * typicalInterval);
 }
 
-DayStats TodayStats(std::span<const Point> readings, LocalSeconds now) {
+DayStats TodayStats(std::span<const Point> readings, UtcSeconds now) {
     DayStats stats;
-    const LocalSeconds midnight =
-        now - (((now % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+    const UtcSeconds midnight = StartOfLocalDay(now);
     // Least squares over the last hour, times taken relative to now.
     double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
-    LocalSeconds first = now, last = now;
+    UtcSeconds first = now, last = now;
     for (const Point& p : readings) {
         if (p.T < midnight || p.T > now) {
             continue;
@@ -108,8 +108,9 @@ std::string TodayHeaderText(const DayStats& stats) {
     if (!stats.Min) {
         return "Сегодня: нет данных";
     }
-    std::string text = "Сегодня: мин " + SignedCelsius(stats.Min->V) + " в " + Clock(stats.Min->T) +
-                       ", макс " + SignedCelsius(stats.Max->V) + " в " + Clock(stats.Max->T);
+    std::string text = "Сегодня: мин " + SignedCelsius(stats.Min->V) + " в " +
+                       Clock(LocalOf(stats.Min->T)) + ", макс " + SignedCelsius(stats.Max->V) +
+                       " в " + Clock(LocalOf(stats.Max->T));
     if (stats.TrendPerHour) {
         text += ", " + TrendText(*stats.TrendPerHour);
     }
@@ -129,15 +130,15 @@ std::string TodayTipText(const DayStats& stats) {
     return text;
 }
 
-ChartReducer::ChartReducer(LocalSeconds from, LocalSeconds to, int columns, double offset)
+ChartReducer::ChartReducer(UtcSeconds from, UtcSeconds to, int columns, double offset)
     : from_(from),
-      span_(std::max<LocalSeconds>(1, to - from + 1)),
+      span_(std::max<UtcSeconds>(1, to - from + 1)),
       offset_(offset),
       columns_(static_cast<std::size_t>(std::max(1, columns))) {}
 
-std::size_t ChartReducer::ColumnOf(LocalSeconds t) const {
-    const LocalSeconds offset = std::clamp<LocalSeconds>(t - from_, 0, span_ - 1);
-    return static_cast<std::size_t>(offset * static_cast<LocalSeconds>(columns_.size()) / span_);
+std::size_t ChartReducer::ColumnOf(UtcSeconds t) const {
+    const UtcSeconds offset = std::clamp<UtcSeconds>(t - from_, 0, span_ - 1);
+    return static_cast<std::size_t>(offset * static_cast<UtcSeconds>(columns_.size()) / span_);
 }
 
 void Bucket::Merge(const Bucket& other) {
@@ -162,8 +163,8 @@ void Bucket::Merge(const Bucket& other) {
     Count += other.Count;
 }
 
-LocalSeconds ChartReducer::ColumnSeconds() const {
-    return span_ / static_cast<LocalSeconds>(columns_.size());
+UtcSeconds ChartReducer::ColumnSeconds() const {
+    return span_ / static_cast<UtcSeconds>(columns_.size());
 }
 
 void ChartReducer::Place(const Point& p) {
@@ -186,9 +187,9 @@ void ChartReducer::Place(const Point& p) {
     }
 }
 
-void ChartReducer::Step(LocalSeconds next) {
+void ChartReducer::Step(UtcSeconds next) {
     if (last_) {
-        const LocalSeconds interval = next - *last_;
+        const UtcSeconds interval = next - *last_;
         intervals_.push_back(interval);
         if (interval > kMinGapSeconds) {
             candidates_.emplace_back(*last_, next);
@@ -196,7 +197,7 @@ void ChartReducer::Step(LocalSeconds next) {
     }
 }
 
-void ChartReducer::Add(LocalSeconds t, double v) {
+void ChartReducer::Add(UtcSeconds t, double v) {
     Place({t, v + offset_});
     Step(t);
     last_ = t;
@@ -225,7 +226,7 @@ ChartData ChartReducer::Finish() {
     data.Min = min_;
     data.Max = max_;
     data.Count = count_;
-    LocalSeconds threshold = kMinGapSeconds;
+    UtcSeconds threshold = kMinGapSeconds;
     if (!intervals_.empty()) {
         auto middle = intervals_.begin() + static_cast<std::ptrdiff_t>(intervals_.size() / 2);
         std::nth_element(intervals_.begin(), middle, intervals_.end());

@@ -15,27 +15,26 @@
 
 namespace norvela {
 
-inline constexpr LocalSeconds kSecondsPerDay = 86400;
-
 struct Point {
-    LocalSeconds T = 0;
+    UtcSeconds T = 0;
     double V = 0;
     bool operator==(const Point&) const = default;
 };
 
-// A client date-time value (local wall clock) as history seconds, and back.
-LocalSeconds ToLocalSeconds(DateTime value);
-DateTime FromLocalSeconds(LocalSeconds seconds);
+// Times of readings (Point::T) are instants, UTC seconds; they are shown in the local zone.
+
+// "dd.mm.yyyy hh:mm" of a wall time.
+std::string WallText(LocalSeconds wall);
 
 // No reading for longer than this is always a gap; a sparser server (one measurement
 // every half hour, say) gets three of its usual intervals.
-inline constexpr LocalSeconds kMinGapSeconds = 1020;
+inline constexpr UtcSeconds kMinGapSeconds = 1020;
 // The gap threshold for readings that come `typicalInterval` seconds apart.
-LocalSeconds GapThreshold(LocalSeconds typicalInterval);
+UtcSeconds GapThreshold(UtcSeconds typicalInterval);
 
 // The trend is measured over the readings of the last hour, when they span at least this.
-inline constexpr LocalSeconds kTrendWindowSeconds = 3600;
-inline constexpr LocalSeconds kTrendMinSpanSeconds = 900;
+inline constexpr UtcSeconds kTrendWindowSeconds = 3600;
+inline constexpr UtcSeconds kTrendMinSpanSeconds = 900;
 // Less than this change per hour shows as steady (→).
 inline constexpr double kSteadyPerHour = 0.2;
 
@@ -45,8 +44,9 @@ struct DayStats {
     std::optional<double> TrendPerHour;  // least-squares slope over the last hour, °C/h
 };
 
-// Today (from local midnight to now) for readings in time order; values as given.
-DayStats TodayStats(std::span<const Point> readings, LocalSeconds now);
+// Today (from local midnight to now) for readings in time order; values as given; times
+// in the texts below are local.
+DayStats TodayStats(std::span<const Point> readings, UtcSeconds now);
 
 // "↑", "↓" or "→".
 std::string TrendArrow(double perHour);
@@ -58,10 +58,10 @@ std::string TodayHeaderText(const DayStats& stats);
 std::string TodayTipText(const DayStats& stats);
 
 // Ten minutes of readings in brief, enough for any chart whose pixel columns are wider.
-inline constexpr LocalSeconds kBucketSeconds = 600;
+inline constexpr UtcSeconds kBucketSeconds = 600;
 struct Bucket {
     Point Low, High;  // the lowest and highest reading, the earlier one of equals
-    LocalSeconds First = 0, Last = 0;
+    UtcSeconds First = 0, Last = 0;
     std::uint32_t Count = 0;
 
     void Merge(const Bucket& other);
@@ -80,29 +80,29 @@ struct ChartData {
 class ChartReducer {
 public:
     // offset: added to every value (the user's correction).
-    ChartReducer(LocalSeconds from, LocalSeconds to, int columns, double offset = 0);
+    ChartReducer(UtcSeconds from, UtcSeconds to, int columns, double offset = 0);
     // Readings in time order, each within [from, to].
-    void Add(LocalSeconds t, double v);
+    void Add(UtcSeconds t, double v);
     // Or buckets in time order (for columns wider than a bucket).
     void AddBucket(const Bucket& bucket);
     ChartData Finish();
-    LocalSeconds ColumnSeconds() const;
+    UtcSeconds ColumnSeconds() const;
 
 private:
     struct Column {
         Point Low, High;
         bool Used = false;
     };
-    std::size_t ColumnOf(LocalSeconds t) const;
+    std::size_t ColumnOf(UtcSeconds t) const;
     void Place(const Point& p);
-    void Step(LocalSeconds next);
+    void Step(UtcSeconds next);
 
-    LocalSeconds from_, span_;
+    UtcSeconds from_, span_;
     double offset_;
     std::vector<Column> columns_;
-    std::vector<LocalSeconds> intervals_;
-    std::vector<std::pair<LocalSeconds, LocalSeconds>> candidates_;  // intervals > kMinGap
-    std::optional<LocalSeconds> last_;
+    std::vector<UtcSeconds> intervals_;
+    std::vector<std::pair<UtcSeconds, UtcSeconds>> candidates_;  // intervals > kMinGap
+    std::optional<UtcSeconds> last_;
     std::optional<Point> min_, max_;
     std::size_t count_ = 0;
 };

@@ -5,7 +5,15 @@
 
 namespace norvela {
 
-HistoryRecorder::HistoryRecorder(Opener open, LocalSeconds now)
+namespace {
+
+UtcSeconds BucketOf(UtcSeconds t) {
+    return t - ((t % kBucketSeconds) + kBucketSeconds) % kBucketSeconds;
+}
+
+}  // namespace
+
+HistoryRecorder::HistoryRecorder(Opener open, UtcSeconds now)
     : open_(std::move(open)), busy_(true), thread_([this, now] { Run(now); }) {}
 
 HistoryRecorder::~HistoryRecorder() {
@@ -17,34 +25,59 @@ HistoryRecorder::~HistoryRecorder() {
     thread_.join();
 }
 
-bool HistoryRecorder::Record(const Reading& reading, LocalSeconds now) {
-    if (lastQueued_ == reading.Measured) {
-        return false;
-    }
-    lastQueued_ = reading.Measured;
+HistoryRecorder::Outcome HistoryRecorder::Record(LocalSeconds wall, double value,
+                                                 const std::string& address, UtcSeconds received) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({reading, now});
-        Keep({reading.Measured, reading.Value}, now);
+        const std::optional<UtcSeconds> instant = times_.Instant(wall, received);
+        if (!instant) {
+            status_.Refused = wall;
+            return Outcome::Refused;
+        }
+        status_.Refused.reset();
+        Reading reading{*instant, wall, received, value, address};
+        if (lastQueued_ && lastQueued_->Instant == reading.Instant && lastQueued_->Wall == wall &&
+            lastQueued_->Value == value && lastQueued_->Address == address) {
+            return Outcome::Same;
+        }
+        lastQueued_ = reading;
+        queue_.push_back({std::move(reading), nextNumber_++});
+        if (queue_.size() > kWaitingLimit) {
+            queue_.pop_front();
+            ++status_.Dropped;
+        }
+        Keep({*instant, value}, received);
     }
     wake_.notify_one();
-    return true;
+    return Outcome::Queued;
 }
 
-namespace {
-
-LocalSeconds BucketOf(LocalSeconds t) {
-    return t - ((t % kBucketSeconds) + kBucketSeconds) % kBucketSeconds;
+std::optional<UtcSeconds> HistoryRecorder::LastInstant() const {
+    std::lock_guard lock(mutex_);
+    return lastQueued_ ? std::optional(lastQueued_->Instant) : std::nullopt;
 }
 
-}  // namespace
-
-void HistoryRecorder::Keep(const Point& p, LocalSeconds now) {
-    buckets_[BucketOf(p.T)].Add(p);
+void HistoryRecorder::Keep(const Point& p, UtcSeconds now) {
+    const auto at = std::lower_bound(recent_.begin(), recent_.end(), p.T,
+                                     [](const Point& q, UtcSeconds t) { return q.T < t; });
+    const UtcSeconds key = BucketOf(p.T);
+    if (at != recent_.end() && at->T == p.T) {
+        // A corrected value, or a reading already known: its bucket again from the readings.
+        at->V = p.V;
+        Bucket bucket;
+        for (auto q = std::lower_bound(recent_.begin(), recent_.end(), key,
+                                       [](const Point&r, UtcSeconds t) { return r.T < t; });
+             q != recent_.end() && q->T < key + kBucketSeconds; ++q) {
+            bucket.Add(*q);
+        }
+        buckets_[key] = bucket;
+    } else {
+        buckets_[key].Add(p);
+        recent_.insert(at, p);
+    }
     while (!buckets_.empty() && buckets_.begin()->first < now - kSummarySeconds) {
         buckets_.erase(buckets_.begin());
     }
-    InsertRecent(p);
     while (!recent_.empty() && recent_.front().T < now - kRecentSeconds) {
         recent_.pop_front();
     }
@@ -53,20 +86,23 @@ void HistoryRecorder::Keep(const Point& p, LocalSeconds now) {
 void HistoryRecorder::InsertRecent(const Point& p) {
     // Usually the newest; a reading from the server's past goes to its place.
     const auto at = std::upper_bound(recent_.begin(), recent_.end(), p.T,
-                                     [](LocalSeconds t, const Point& q) { return t < q.T; });
+                                     [](UtcSeconds t, const Point& q) { return t < q.T; });
     if (at == recent_.begin() || (at - 1)->T != p.T) {
         recent_.insert(at, p);
     }
 }
 
-bool HistoryRecorder::FeedChart(LocalSeconds from, LocalSeconds to, ChartReducer& reducer) const {
+bool HistoryRecorder::FeedChart(UtcSeconds from, UtcSeconds to, ChartReducer& reducer) const {
     std::lock_guard lock(mutex_);
     if (!summaryReady_) {
         return false;
     }
+    // Only whole buckets of the period: the first one may hold readings from before it.
     for (auto it = buckets_.lower_bound(BucketOf(from)); it != buckets_.end() && it->first <= to;
          ++it) {
-        reducer.AddBucket(it->second);
+        if (it->second.First >= from && it->second.Last <= to) {
+            reducer.AddBucket(it->second);
+        }
     }
     return true;
 }
@@ -76,14 +112,25 @@ std::vector<Point> HistoryRecorder::Recent() const {
     return {recent_.begin(), recent_.end()};
 }
 
-std::optional<HistoryRecorder::Fault> HistoryRecorder::LastFault() const {
+void HistoryRecorder::WaitForStored() const {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return storedLoaded_; });
+}
+
+HistoryRecorder::Status HistoryRecorder::CurrentStatus() const {
     std::lock_guard lock(mutex_);
-    return fault_;
+    Status status = status_;
+    status.Problem = fault_;
+    status.Waiting = queue_.size();
+    return status;
 }
 
 void HistoryRecorder::Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    const std::uint64_t ticket = ++flushAsked_;
+    retryNow_ = true;
+    wake_.notify_one();
+    idle_.wait(lock, [this, ticket] { return !busy_ && flushServed_ >= ticket; });
 }
 
 void HistoryRecorder::Fail(const HistoryError& error) {
@@ -92,11 +139,19 @@ void HistoryRecorder::Fail(const HistoryError& error) {
 }
 
 bool HistoryRecorder::EnsureOpen() {
+    if (store_ && store_->Moved()) {
+        store_.reset();  // removed or replaced: the file at the path is opened, or made anew
+    }
     if (store_) {
         return true;
     }
     try {
-        store_ = open_();
+        std::string setAside;
+        store_ = open_(setAside);
+        if (!setAside.empty()) {
+            std::lock_guard lock(mutex_);
+            status_.SetAside = setAside;
+        }
         return true;
     } catch (const HistoryError& error) {
         Fail(error);
@@ -108,78 +163,194 @@ bool HistoryRecorder::EnsureOpen() {
     }
 }
 
-void HistoryRecorder::Write(const Job& job) {
-    if (!EnsureOpen()) {
-        return;
-    }
+void HistoryRecorder::Load(UtcSeconds now) {
+    // What the history already holds of the last day reading by reading, for today's
+    // figures and the alerts, and of the last year in buckets.
     try {
-        store_->Insert(job.reading);
-        if (!lastPrune_ || job.now - *lastPrune_ >= kPruneSpacingSeconds) {
-            lastPrune_ = job.now;
-            store_->RemoveBefore(job.now - kRetentionSeconds);
+        std::vector<Point> recent;
+        store_->Scan(now - kRecentSeconds, now + kSecondsPerDay, false,
+                     [&recent](const StoredReading& r) {
+                         recent.push_back({r.Instant, r.Value});
+                     });
+        const std::optional<Reading> last = store_->Last();
+        if (last) {
+            newest_ = std::max(newest_.value_or(last->Instant), last->Instant);
         }
+        {
+            std::lock_guard lock(mutex_);
+            for (const Point& p : recent) {
+                InsertRecent(p);
+            }
+            if (last) {
+                times_.Remember(last->Wall, last->Instant, last->Received);
+            }
+            storedLoaded_ = true;
+        }
+        idle_.notify_all();
+
+        std::map<UtcSeconds, Bucket> buckets;
+        store_->Scan(now - kSummarySeconds, now + kSecondsPerDay, false,
+                     [&buckets](const StoredReading& r) {
+                         const UtcSeconds key = BucketOf(r.Instant);
+                         auto at = buckets.empty() || std::prev(buckets.end())->first != key
+                                       ? buckets.emplace_hint(buckets.end(), key, Bucket{})
+                                       : std::prev(buckets.end());
+                         at->second.Add({r.Instant, r.Value});
+                     });
         std::lock_guard lock(mutex_);
-        fault_.reset();
+        buckets_ = std::move(buckets);
+        // Readings still waiting for the file join what was read.
+        for (const Job& job : queue_) {
+            Keep({job.reading.Instant, job.reading.Value}, now);
+        }
+        summaryReady_ = true;
     } catch (const HistoryError& error) {
         Fail(error);
-        if (error.Fault() == HistoryFault::Corrupt) {
-            store_.reset();  // opened afresh next time, in case the file was replaced
-        }
     } catch (const std::exception& error) {
         Fail(HistoryError(HistoryFault::Other, error.what()));
     }
 }
 
-void HistoryRecorder::Run(LocalSeconds now) {
-    // What the history already holds of the last year, in buckets, and of the last day
-    // reading by reading, for today's figures.
-    if (EnsureOpen()) {
-        try {
-            std::map<LocalSeconds, Bucket> buckets;
-            std::vector<Point> recent;
-            store_->Scan(now - kSummarySeconds, now, false,
-                         [&](LocalSeconds t, double v, std::string_view) {
-                             const LocalSeconds key = BucketOf(t);
-                             auto at = buckets.empty() || std::prev(buckets.end())->first != key
-                                           ? buckets.emplace_hint(buckets.end(), key, Bucket{})
-                                           : std::prev(buckets.end());
-                             at->second.Add({t, v});
-                             if (t >= now - kRecentSeconds) {
-                                 recent.push_back({t, v});
-                             }
-                         });
-            std::lock_guard lock(mutex_);
-            // Readings recorded while the file was read join what was read.
-            for (const auto& [key, bucket] : buckets_) {
-                buckets[key].Merge(bucket);
+void HistoryRecorder::Prune(UtcSeconds received) {
+    // Counted from the newest stored reading, and never past the client's clock: a clock
+    // far ahead (or one reading from the future) must not empty the file.
+    if (!newest_) {
+        return;
+    }
+    const UtcSeconds cut = std::min(*newest_, received) - kRetentionSeconds;
+    if (lastPrune_ && cut < *lastPrune_ + kPruneSpacingSeconds) {
+        return;
+    }
+    lastPrune_ = cut;
+    store_->RemoveBefore(cut);
+}
+
+bool HistoryRecorder::Write(const std::vector<Reading>& batch, UtcSeconds now) {
+    try {
+        // Twice at most: a file removed while it was written gets the batch again.
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!EnsureOpen()) {
+                return false;
             }
-            buckets_ = std::move(buckets);
-            for (const Point& p : recent) {
-                InsertRecent(p);
+            bool ready = false;
+            {
+                std::lock_guard lock(mutex_);
+                ready = summaryReady_;
             }
-            summaryReady_ = true;
-        } catch (const HistoryError& error) {
-            Fail(error);
-        } catch (const std::exception& error) {
-            Fail(HistoryError(HistoryFault::Other, error.what()));
+            if (!ready) {
+                Load(batch.empty() ? now : batch.back().Received);
+                std::lock_guard lock(mutex_);
+                if (!summaryReady_) {
+                    return false;
+                }
+            }
+            if (batch.empty()) {
+                return true;
+            }
+            store_->InsertAll(batch);
+            if (!store_->Moved()) {
+                break;
+            }
         }
+        for (const Reading& r : batch) {
+            newest_ = std::max(newest_.value_or(r.Instant), r.Instant);
+        }
+        Prune(batch.back().Received);
+        return true;
+    } catch (const HistoryError& error) {
+        Fail(error);
+        if (error.Fault() != HistoryFault::Busy && error.Fault() != HistoryFault::DiskFull) {
+            store_.reset();  // opened afresh next time: the file may be mended or replaced
+        }
+    } catch (const std::exception& error) {
+        Fail(HistoryError(HistoryFault::Other, error.what()));
+    }
+    return false;
+}
+
+void HistoryRecorder::Run(UtcSeconds now) {
+    if (EnsureOpen()) {
+        Load(now);
     }
     std::unique_lock lock(mutex_);
+    storedLoaded_ = true;
+    std::chrono::milliseconds backoff{0};
     for (;;) {
         busy_ = false;
         idle_.notify_all();
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) {
-            break;  // stopping, everything written
+        if (backoff.count() == 0) {
+            wake_.wait(lock, [this] { return stop_ || retryNow_ || !queue_.empty(); });
+        } else {
+            wake_.wait_for(lock, backoff, [this] { return stop_ || retryNow_; });
         }
-        const Job job = std::move(queue_.front());
-        queue_.pop_front();
+        const std::uint64_t serving = flushAsked_;
+        retryNow_ = false;
+        if (queue_.empty() && (stop_ || summaryReady_)) {
+            flushServed_ = serving;
+            if (stop_) {
+                break;
+            }
+            continue;
+        }
         busy_ = true;
+        std::vector<Reading> batch;
+        std::uint64_t lastNumber = 0;
+        for (std::size_t i = 0; i < queue_.size() && i < kWriteBatch; ++i) {
+            batch.push_back(queue_[i].reading);
+            lastNumber = queue_[i].number;
+        }
         lock.unlock();
-        Write(job);
+        const bool written = Write(batch, now);
         lock.lock();
+        if (written) {
+            while (!queue_.empty() && queue_.front().number <= lastNumber) {
+                queue_.pop_front();
+            }
+            if (!batch.empty() || summaryReady_) {
+                fault_.reset();
+            }
+            backoff = std::chrono::milliseconds{0};
+            if (queue_.empty()) {
+                flushServed_ = serving;
+            }
+        } else {
+            backoff = backoff.count() == 0 ? kFirstRetry : std::min(backoff * 2, kLastRetry);
+            flushServed_ = serving;
+            if (stop_) {
+                break;  // the fault outlasted the client: what waits is lost, and said so
+            }
+        }
     }
+    lock.unlock();
     store_.reset();
+}
+
+std::string DescribeStatus(const HistoryRecorder::Status& status, bool withDetail) {
+    std::string text;
+    const auto line = [&text](const std::string& more) {
+        text += (text.empty() ? "" : "\n") + more;
+    };
+    if (status.Problem) {
+        std::string fault = DescribeFault(status.Problem->Kind);
+        if (status.Waiting > 0) {
+            fault += "; ждут записи: " + std::to_string(status.Waiting);
+        }
+        if (withDetail) {
+            fault += " (" + status.Problem->Detail + ")";
+        }
+        line(fault);
+    }
+    if (status.Dropped > 0) {
+        line("Не сохранено из-за долгой ошибки файла: " + std::to_string(status.Dropped));
+    }
+    if (!status.SetAside.empty()) {
+        line("Файл истории был повреждён и сохранён как " + status.SetAside + "; начат новый файл");
+    }
+    if (status.Refused) {
+        line("Измерение от " + WallText(*status.Refused) +
+             " не записано в историю: неправдоподобное время");
+    }
+    return text;
 }
 
 }  // namespace norvela

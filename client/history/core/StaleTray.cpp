@@ -4,11 +4,10 @@
 
 namespace norvela {
 
-bool IsTrayStale(DateTime now, DateTime lastDataReply, std::int32_t pollPeriodSeconds,
-                 DateTime measuredAt) {
-    return DateDiffSeconds(lastDataReply, now) >
-               static_cast<std::int64_t>(kStalePollPeriods) * pollPeriodSeconds ||
-           DateDiffSeconds(measuredAt, now) > kStaleAgeSeconds;
+bool IsTrayStale(std::int64_t secondsSinceReply, std::int32_t pollPeriodSeconds,
+                 std::int64_t measurementAge) {
+    return secondsSinceReply > static_cast<std::int64_t>(kStalePollPeriods) * pollPeriodSeconds ||
+           measurementAge > kStaleAgeSeconds;
 }
 
 }  // namespace norvela

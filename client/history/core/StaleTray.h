@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "client/core/DateTime.h"
 #include "client/settings/core/ColorScheme.h"
 
 namespace norvela {
@@ -14,8 +13,9 @@ inline constexpr int kStalePollPeriods = 3;
 // The muted grey of stale tray digits (0x00BBGGRR).
 inline constexpr Color kStaleDigitColor = 0x00909090;
 
-// lastDataReply: when the last data reply came (the start of the client when none came yet).
-bool IsTrayStale(DateTime now, DateTime lastDataReply, std::int32_t pollPeriodSeconds,
-                 DateTime measuredAt);
+// secondsSinceReply: since the last data reply (since the start of the client when none came
+// yet); measurementAge: seconds from the measurement's instant to now.
+bool IsTrayStale(std::int64_t secondsSinceReply, std::int32_t pollPeriodSeconds,
+                 std::int64_t measurementAge);
 
 }  // namespace norvela

@@ -1,6 +1,5 @@
 #include "client/history/ui/HistoryFeature.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -38,14 +37,11 @@ HistoryFeature::HistoryFeature(const ClientState& state, SettingsStore& store, c
       heat_(AlertDirection::Rising, options_.HeatLevel),
       lastReply_(clock.Now()) {
     const std::string path = path_.toStdString();
-    const QString folder = QFileInfo(path_).absolutePath();
     recorder_ = std::make_unique<HistoryRecorder>(
-        [path, folder]() -> std::unique_ptr<HistoryStore> {
-            QDir().mkpath(folder);
-            return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
-                                                        kWriterBusyTimeoutMs);
+        [path](std::string& setAside) -> std::unique_ptr<HistoryStore> {
+            return OpenHistoryForWriting(path, kWriterBusyTimeoutMs, setAside);
         },
-        ToLocalSeconds(clock.Now()));
+        clock.NowUtcSeconds());
     staleTimer_ = timers.CreateTimer([this] { StaleTick(); });
     staleTimer_->SetInterval(kStaleCheckMs);
     staleTimer_->SetEnabled(options_.StaleTray);
@@ -55,8 +51,12 @@ HistoryFeature::~HistoryFeature() = default;
 
 void HistoryFeature::DataReply(const std::string& fromAddress) {
     lastReply_ = clock_.Now();
-    const LocalSeconds measured = ToLocalSeconds(state_.MeasuredAt);
-    if (recorder_->Record({measured, state_.Temper, fromAddress}, ToLocalSeconds(lastReply_))) {
+    const std::string statusBefore = StatusLine();
+    const auto outcome = recorder_->Record(ToLocalSeconds(state_.MeasuredAt), state_.Temper,
+                                           fromAddress, clock_.NowUtcSeconds());
+    if (outcome == HistoryRecorder::Outcome::Queued) {
+        const UtcSeconds instant = recorder_->LastInstant().value_or(0);
+        PrimeAlerts(instant);
         const double shown = state_.Temper + state_.TCorrect;
         const QString when = QStringLiteral("Измерено %1 в %2")
                                  .arg(QString::fromStdString(state_.DateText),
@@ -66,21 +66,44 @@ void HistoryFeature::DataReply(const std::string& fromAddress) {
             if (!on) {
                 continue;
             }
-            if (const auto notice = alert->Feed(measured, shown); notice && hooks_.notify) {
+            if (const auto notice = alert->Feed(instant, shown); notice && hooks_.notify) {
                 hooks_.notify(QString::fromStdString(*notice), when);
             }
         }
-        if (window_ && window_->isVisible()) {
-            window_->Reload();
-        }
+    }
+    if (outcome != HistoryRecorder::Outcome::Same && window_ && window_->isVisible()) {
+        window_->Reload();
     }
     // The new reading changes today's figures and may end a stale spell.
     muted_ = TrayMuted();
-    if (options_.TrayTipToday && !state_.AgeShown && hooks_.refreshTemperature) {
+    if ((options_.TrayTipToday || StatusLine() != statusBefore) && !state_.AgeShown &&
+        hooks_.refreshTemperature) {
         hooks_.refreshTemperature();
     } else if (options_.StaleTray && hooks_.refreshTrayIcon) {
         hooks_.refreshTrayIcon();
     }
+}
+
+void HistoryFeature::PrimeAlerts(UtcSeconds instant) {
+    if (alertsPrimed_) {
+        return;
+    }
+    alertsPrimed_ = true;
+    // The stored readings of the last day (read at start; a short wait at the first reply).
+    recorder_->WaitForStored();
+    std::vector<Point> stored;
+    for (Point p : recorder_->Recent()) {
+        if (p.T < instant) {
+            p.V += state_.TCorrect;
+            stored.push_back(p);
+        }
+    }
+    frost_.Prime(stored);
+    heat_.Prime(stored);
+}
+
+std::string HistoryFeature::StatusLine() const {
+    return DescribeStatus(recorder_->CurrentStatus(), false);
 }
 
 DayStats HistoryFeature::Today() const {
@@ -88,19 +111,31 @@ DayStats HistoryFeature::Today() const {
     for (Point& p : recent) {
         p.V += state_.TCorrect;
     }
-    return TodayStats(recent, ToLocalSeconds(clock_.Now()));
+    return TodayStats(recent, clock_.NowUtcSeconds());
 }
 
 QString HistoryFeature::TrayTipLine() const {
-    if (!options_.TrayTipToday) {
-        return QString();
+    QString line;
+    if (options_.TrayTipToday) {
+        line = QStringLiteral("\r\n") + QString::fromStdString(TodayTipText(Today()));
     }
-    return QStringLiteral("\r\n") + QString::fromStdString(TodayTipText(Today()));
+    // A history that is not being written is said wherever the user looks.
+    if (const std::string status = StatusLine(); !status.empty()) {
+        line += QStringLiteral("\r\n") + QString::fromStdString(status);
+    }
+    return line;
 }
 
 bool HistoryFeature::TrayMuted() const {
-    return options_.StaleTray &&
-           IsTrayStale(clock_.Now(), lastReply_, state_.TimeOut, state_.MeasuredAt);
+    if (!options_.StaleTray) {
+        return false;
+    }
+    const DateTime now = clock_.Now();
+    // The measurement's age from its instant: right whatever zone the server writes in.
+    const auto instant = recorder_->LastInstant();
+    const std::int64_t age =
+        instant ? clock_.NowUtcSeconds() - *instant : DateDiffSeconds(state_.MeasuredAt, now);
+    return IsTrayStale(DateDiffSeconds(lastReply_, now), state_.TimeOut, age);
 }
 
 void HistoryFeature::StaleTick() {
@@ -124,12 +159,12 @@ void HistoryFeature::ShowWindow() {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
                                                             kReaderBusyTimeoutMs);
             },
-            [this](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+            [this](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
                 return recorder_->FeedChart(from, to, reducer);
             },
-            [this] { return recorder_->LastFault(); },
+            [this] { return recorder_->CurrentStatus(); },
             [this] { return Today(); },
-            [this] { return ToLocalSeconds(clock_.Now()); },
+            [this] { return clock_.NowUtcSeconds(); },
         };
         window_ = std::make_unique<frmHistory>(std::move(sources), options_);
         connect(window_.get(), &frmHistory::optionsChanged, this, &HistoryFeature::ApplyOptions);

@@ -60,6 +60,10 @@ public:
 private:
     DayStats Today() const;
     void StaleTick();
+    // Once, at the first reading: the alerts take their side from the stored readings.
+    void PrimeAlerts(UtcSeconds instant);
+    // The history's state for the tooltip, empty when all is well.
+    std::string StatusLine() const;
 
     const ClientState& state_;
     SettingsStore& store_;
@@ -71,6 +75,7 @@ private:
     ThresholdAlert frost_, heat_;
     DateTime lastReply_;
     bool muted_ = false;  // as last drawn
+    bool alertsPrimed_ = false;
     std::unique_ptr<Timer> staleTimer_;
     std::unique_ptr<frmHistory> window_;
 };

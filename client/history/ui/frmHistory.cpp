@@ -34,13 +34,13 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// History seconds (local wall clock) as a date-time to show: kept in UTC so that no
-// time-zone rule moves it again.
-QDateTime WallClock(LocalSeconds t) {
-    return QDateTime::fromSecsSinceEpoch(t, Qt::UTC);
+// The instant of a reading as a date-time to show, in the user's zone (as the chart's
+// axis labels its values).
+QDateTime WallClock(UtcSeconds t) {
+    return QDateTime::fromSecsSinceEpoch(t);
 }
 
-double Ms(LocalSeconds t) {
+double Ms(UtcSeconds t) {
     return static_cast<double>(t) * 1000.0;
 }
 
@@ -221,9 +221,8 @@ void frmHistory::LoadPeriod(int period) {
     try {
         const auto store = fromBuckets ? nullptr : sources_.open();
         if (store) {
-            store->Scan(from_, to_, false, [&reducer](LocalSeconds t, double v, std::string_view) {
-                reducer.Add(t, v);
-            });
+            store->Scan(from_, to_, false,
+                        [&reducer](const StoredReading& r) { reducer.Add(r.Instant, r.Value); });
         }
     } catch (const HistoryError& error) {
         readFault_ = Q(DescribeFault(error.Fault()));
@@ -233,7 +232,7 @@ void frmHistory::LoadPeriod(int period) {
     ShowStatus();
 }
 
-void frmHistory::DrawChart(LocalSeconds from, LocalSeconds to) {
+void frmHistory::DrawChart(UtcSeconds from, UtcSeconds to) {
     QChart* chart = Chart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
@@ -315,12 +314,7 @@ void frmHistory::DrawChart(LocalSeconds from, LocalSeconds to) {
 }
 
 void frmHistory::ShowStatus() {
-    QString text;
-    if (const auto fault = sources_.recorderFault()) {
-        text = Q(DescribeFault(fault->Kind)) +
-               QStringLiteral(": новые измерения не сохраняются (") + Q(fault->Detail) +
-               QStringLiteral(")");
-    }
+    QString text = Q(DescribeStatus(sources_.recorderStatus(), true));
     if (readFault_) {
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + *readFault_ +
                 QStringLiteral(": история не читается");
@@ -349,17 +343,21 @@ std::optional<QString> frmHistory::ExportCsv(const QString& path) {
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    QString text = QStringLiteral("Время,Температура °C,Адрес\r\n");
+    // The time as the server wrote it, and the instant it names.
+    QString text = QStringLiteral("Время,Температура °C,Адрес,UTC\r\n");
     try {
         const auto store = sources_.open();
         const double correction = correction_;
         if (store) {
-            store->Scan(from_, to_, true,
-                        [&text, correction](LocalSeconds t, double v, std::string_view address) {
-                            text += WallClock(t).toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                                    QLatin1Char(',') + Q(CsvNumber(v + correction)) +
-                                    QLatin1Char(',') + CsvField(address) + QStringLiteral("\r\n");
-                        });
+            store->Scan(from_, to_, true, [&text, correction](const StoredReading& r) {
+                text += QDateTime::fromSecsSinceEpoch(r.Wall, Qt::UTC)
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                        QLatin1Char(',') + Q(CsvNumber(r.Value + correction)) + QLatin1Char(',') +
+                        CsvField(r.Address) + QLatin1Char(',') +
+                        QDateTime::fromSecsSinceEpoch(r.Instant, Qt::UTC)
+                            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) +
+                        QStringLiteral("\r\n");
+            });
         }
     } catch (const HistoryError& error) {
         file.cancelWriting();

@@ -36,12 +36,12 @@ public:
         std::function<std::unique_ptr<HistoryStore>()> open;
         // The long periods from the recorder's buckets (raw values); false when they are not
         // at hand, and the history file is read instead.
-        std::function<bool(LocalSeconds from, LocalSeconds to, ChartReducer& reducer)> summary;
-        // The recorder's last fault, if its last write failed.
-        std::function<std::optional<HistoryRecorder::Fault>()> recorderFault;
-        // Today's figures (shown values) and the current time.
+        std::function<bool(UtcSeconds from, UtcSeconds to, ChartReducer& reducer)> summary;
+        // The recorder's state: a fault, readings waiting, a damaged file set aside.
+        std::function<HistoryRecorder::Status()> recorderStatus;
+        // Today's figures (shown values) and the current time (UTC).
         std::function<DayStats()> today;
-        std::function<LocalSeconds()> now;
+        std::function<UtcSeconds()> now;
     };
 
     frmHistory(Sources sources, const HistoryOptions& options, QWidget* parent = nullptr);
@@ -79,7 +79,7 @@ signals:
 
 private:
     void BuildControls(const HistoryOptions& options);
-    void DrawChart(LocalSeconds from, LocalSeconds to);
+    void DrawChart(UtcSeconds from, UtcSeconds to);
     void ShowStatus();
     void OptionsEdited();
     void ChooseExportFile();
@@ -89,7 +89,7 @@ private:
     ChartData data_;
     int period_ = 0;
     double correction_ = 0;
-    LocalSeconds from_ = 0, to_ = 0;
+    UtcSeconds from_ = 0, to_ = 0;
     std::optional<QString> readFault_;
     QColor lineColor_{Qt::darkBlue};
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/FakeTime.h"
+#include "tests/support/TimerContract.h"
 
 namespace norvela::testing {
 namespace {
@@ -42,6 +43,20 @@ TEST(FakeTimers, EnablingStartsANewInterval) {
     timers.Advance(1);
     EXPECT_EQ(ticks, 1);
 }
+
+// The fake timers keep the promises the Qt and Win32 timers keep.
+struct FakeTimerDriver {
+    TimerFactory& Factory() { return timers; }
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int ms = 0; ms < 60000 && !done(); ms += 5) {
+            timers.Advance(5);
+        }
+        return done();
+    }
+    FakeClock clock;
+    FakeTimerFactory timers{clock};
+};
+INSTANTIATE_TYPED_TEST_SUITE_P(Fake, TimerContract, FakeTimerDriver);
 
 }  // namespace
 }  // namespace norvela::testing

@@ -1,5 +1,8 @@
-// The client's windows on the offscreen platform, over a fake socket, clock and timers:
-// start-up, formats and widths, views, hiding and showing, the menu, tooltips, shutdown.
+// The Qt face of the main window on the offscreen platform, over the fake platform: what
+// it draws (labels, widths, fonts, colours, menu, tooltips) and how the widgets' events
+// and the windows reach the rules (tests/client/core/MainWindowTest.cpp holds the rules).
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QMenu>
@@ -12,20 +15,16 @@
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"
 #include "common/ui/LibTool.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
 
 class ClientWindowsTest : public ::testing::Test {
 protected:
-    ClientWindowsTest() { store.WriteSetting("Settings", "NumIP", "1"); }
-
-    frmMain& Load(bool trayAvailable = true) {
-        trayUp = trayAvailable;
+    frmMain& Load() {
         main = std::make_unique<frmMain>(frmMain::Platform{
-            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false,
-            [this] { return trayUp; },
+            fake.Services(), [] { return true; },
             [this](const QString& title, const QString& text) {
                 messages.emplace_back(title, text);
             },
@@ -37,16 +36,14 @@ protected:
     frmWinTemper& Win() { return main->WinTemper(); }
     int Tpp() const { return static_cast<int>(ScreenTwipsPerPixel()); }
 
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;
+    FakeTimerFactory& timers = fake.timers;
+    FakeSocket& socket = fake.socket;
+    MemorySettingsStore& store = fake.store;
     std::vector<std::pair<QString, QString>> messages;
     std::vector<std::size_t> optionsShownWithCalls;
     std::unique_ptr<frmMain> main;
     bool loaded = false;
-    bool trayUp = true;  // the desktop has a notification area
 };
 
 TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
@@ -73,12 +70,6 @@ TEST_F(ClientWindowsTest, StartUpShowsStoredMeasurementAndPollsOnce) {
     EXPECT_EQ(m.mnuPopUpShow->text(), "Скрыть");
 }
 
-TEST_F(ClientWindowsTest, ASettingsFileProblemIsALineOfTheActivityTooltip) {
-    store.problem = "Настройки не сохраняются: не записывается файл /x/Temper.ini";
-    frmMain& m = Load();
-    EXPECT_EQ(m.picInd->toolTip(), QString::fromStdString("Out=1 - In=0\n" + store.problem));
-}
-
 TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     store.DeleteSettingsSection("Settings");
     frmMain& m = Load();
@@ -86,34 +77,23 @@ TEST_F(ClientWindowsTest, FirstRunShowsOptionsBeforeTheSocketIsBound) {
     EXPECT_TRUE(m.State().FirstRun);
     EXPECT_EQ(m.State().NumIP, 0);  // local address 127.0.0.1
     EXPECT_EQ(m.lblTemper->text(), "-34.6");
-    m.mnuOptions_Click();
+    m.mnuOptions->trigger();
     EXPECT_FALSE(m.State().FirstRun);
     EXPECT_EQ(optionsShownWithCalls.size(), 2u);
 }
 
-TEST_F(ClientWindowsTest, FirstRunGuessSurvivesALocalAddressThatCannotBeRead) {
-    store.DeleteSettingsSection("Settings");
-    socket.localIPFailure = SocketFailure(11001, "Host not found");
-    frmMain& m = Load();
-    EXPECT_TRUE(loaded);
-    EXPECT_EQ(optionsShownWithCalls.size(), 1u);
-    EXPECT_EQ(m.State().NumIP, 0);  // anything but 192.x and 10.0.x: "Телеос-1"
-}
-
-// A termination signal or log-out while the start-up waits in a modal window.
 TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
     store.DeleteSettingsSection("Settings");
     main = std::make_unique<frmMain>(
-        frmMain::Platform{socket, store, launcher, clock, timers, kBuildTagNorvelaX, false,
-                          [] { return true; }, nullptr,
-                          [this](frmMain& m) {
+        frmMain::Platform{fake.Services(), [] { return true; }, nullptr,
+                          [](frmMain& m) {
                               QDialog dialog(&m);
                               QTimer::singleShot(0, &m, [&m] { m.EndNow(); });
                               dialog.exec();
                           }});
     QSignalSpy finished(main.get(), &frmMain::finished);
     EXPECT_FALSE(main->Load());
-    EXPECT_FALSE(main->StartFailed());
+    EXPECT_EQ(main->ExitStatus(), 0);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(socket.calls.empty());  // never bound, nothing sent
     EXPECT_TRUE(socket.sent.empty());
@@ -123,39 +103,25 @@ TEST_F(ClientWindowsTest, EndingDuringTheFirstRunDialogEndsTheStartUpInOrder) {
     EXPECT_EQ(finished.count(), 1);
 }
 
-TEST_F(ClientWindowsTest, BindFailureShowsItsMessageAndSavesNothing) {
-    struct Case {
-        int number;
-        const char* title;
-        const char* text;
-    };
-    for (const Case& c :
-         {Case{87, "Блокировано открытие порта...",
-               "Какая-то программа защиты не даёт работать с сетью.\r\nВозможно антивирус или "
-               "фаервол.\r\nРабота программы невозможна!"},
-          Case{10048, "Ошибка загрузки: Form_Load Error", "Номер: 10048\r\nAddress in use"}}) {
-        messages.clear();
-        socket.bindFailure = SocketFailure(c.number, "Address in use");
-        store.ClearWrites();
-        main = std::make_unique<frmMain>(frmMain::Platform{
-            socket, store, launcher, clock, timers, kBuildTagNorvela, true, [] { return true; },
-            [this](const QString& title, const QString& text) {
-                messages.emplace_back(title, text);
-                main->Shutdown();  // a signal while the message is shown
-            },
-            nullptr});
-        EXPECT_FALSE(main->Load());
-        EXPECT_TRUE(main->StartFailed());
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].first, QString::fromUtf8(c.title));
-        EXPECT_EQ(messages[0].second, QString::fromUtf8(c.text));
-        main->Shutdown();
-        EXPECT_TRUE(store.Writes().empty());
-        EXPECT_TRUE(socket.sent.empty());
-        EXPECT_EQ(timers.EnabledCount(), 0);
-    }
+// The rule's message reaches the message box; the program ends with status 1.
+TEST_F(ClientWindowsTest, BindFailureShowsItsMessageBox) {
+    socket.bindFailure = SocketFailure(10048, "Address in use");
+    store.ClearWrites();
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{fake.Services(kBuildTagNorvela, true), [] { return true; },
+                          [this](const QString& title, const QString& text) {
+                              messages.emplace_back(title, text);
+                              main->EndNow();  // a signal while the message is shown
+                          },
+                          nullptr});
+    EXPECT_FALSE(main->Load());
+    EXPECT_EQ(main->ExitStatus(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "Ошибка загрузки: Form_Load Error");
+    EXPECT_EQ(messages[0].second, "Номер: 10048\r\nAddress in use");
+    EXPECT_FALSE(main->Tray().IsAdded());
+    EXPECT_TRUE(store.Writes().empty());
 }
-
 TEST_F(ClientWindowsTest, FormatChoiceSetsWidthsTextAndStoredFormat) {
     store.WriteSetting("Settings", "Temper", "-19.46");
     frmMain& m = Load();
@@ -263,7 +229,7 @@ TEST_F(ClientWindowsTest, FormatMenuCaptionsAreTheTemperatureInEachFormat) {
     store.WriteSetting("Settings", "Temper", "-19.46");
     store.WriteSetting("Settings", "TmprFrmt", "3");
     frmMain& m = Load();
-    m.PrepareFormatMenu();
+    m.Rules().PrepareFormatMenu();
     const char* captions[] = {"-19.5", "-19.5°", "-19.5 °", "-19.5°C", "-19.5 °C",
                               "-19",   "-19°",   "-19 °",   "-19°C",   "-19 °C"};
     for (int i = 0; i < 10; ++i) {
@@ -349,25 +315,6 @@ TEST_F(ClientWindowsTest, HideShowToggleAndMinimiseHide) {
     m.mnuPopUpShow_Click();
     EXPECT_FALSE(Win().isVisible());
     EXPECT_EQ(m.mnuPopUpShow->text(), "Показать");
-}
-
-TEST_F(ClientWindowsTest, WithoutTrayWindowsNeverHide) {
-    store.WriteSetting("Settings", "Visible", "0");
-    frmMain& m = Load(false);
-    EXPECT_TRUE(m.isVisible());
-    m.mnuPopUpShow_Click();
-    EXPECT_TRUE(m.isVisible());
-    m.setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(m.isVisible());
-    m.SetViewMode(1, false);
-    m.mnuPopUpShow_Click();
-    EXPECT_TRUE(Win().isVisible());
-    // The icon was asked for all the same; once a notification area appears the window
-    // can hide, since the icon brings it back.
-    EXPECT_TRUE(m.Tray().IsAdded());
-    trayUp = true;
-    m.mnuPopUpShow_Click();
-    EXPECT_FALSE(Win().isVisible());
 }
 
 TEST_F(ClientWindowsTest, TrayEventsAreDroppedWhileAnActionRuns) {

@@ -1,5 +1,5 @@
-// Windows platform pieces of the client: the command line of the notice program, the
-// timers, and the UDP adapter of NorvelaX on loopback.
+// Windows platform pieces of the client: the command line of the notice program and the
+// UDP adapter of NorvelaX on loopback (the timers: WinTimerContractTest.cpp).
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -7,7 +7,6 @@
 #include <shellapi.h>
 
 #include "client/win/WinProgramLauncher.h"
-#include "client/win/WinTimerFactory.h"
 #include "client/win/norvelax/WinsockUdpSocket.h"
 #include "common/win/WideText.h"
 #include "tests/client/win/WinTestSupport.h"
@@ -41,26 +40,6 @@ TEST(CommandLine, MissingProgramIsReportedNotStarted) {
     EXPECT_FALSE(launcher.FileExists("C:\\windows"));  // a folder is not a program
     EXPECT_THROW(launcher.StartDetached("C:\\no such folder\\Brisnel.dll", {"/v1.09"}),
                  std::runtime_error);
-}
-
-TEST(WinTimers, FireRepeatedlyAndMayBeDestroyedFromTheirOwnTick) {
-    WinTimerFactory factory;
-    int ticksA = 0;
-    std::unique_ptr<Timer> a;
-    a = factory.CreateTimer([&] {
-        if (++ticksA == 2) {
-            a.reset();  // destroyed inside its own tick
-        }
-    });
-    int ticksB = 0;
-    std::unique_ptr<Timer> b = factory.CreateTimer([&] { ++ticksB; });
-    EXPECT_FALSE(a->Enabled());
-    a->SetInterval(10);
-    a->SetEnabled(true);
-    b->SetInterval(10);  // not enabled: never fires
-    ASSERT_TRUE(PumpUntil([&] { return a == nullptr; }));
-    EXPECT_EQ(ticksA, 2);
-    EXPECT_EQ(ticksB, 0);
 }
 
 // A peer on loopback that answers with raw Winsock calls.

@@ -1,5 +1,8 @@
-// The Win32 front end of the client over the fake socket, clock and timers: window
-// styles, the pop-up menu, the views, the tray icon's messages and the shutdown.
+// The Win32 face of the main window over the fake platform: window styles, the pop-up
+// menu, what the windows show, and how the windows' messages reach the rules
+// (tests/client/core/MainWindowTest.cpp holds the rules).
+#include <gtest/gtest.h>
+
 #include "client/win/frmMain.h"
 
 #include <commctrl.h>
@@ -7,8 +10,8 @@
 #include "client/core/DisplayFormat.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
-#include "tests/client/core/ClientCoreFixture.h"
 #include "tests/client/win/WinTestSupport.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
@@ -45,18 +48,15 @@ protected:
     }
 
     frmMain& Load() {
-        main.emplace(frmMain::Platform{
-            socket, store, launcher, clock, timers, kBuildTagNorvelaX, false, nullptr, {}});
+        main.emplace(frmMain::Platform{fake.Services(), nullptr, {}});
         EXPECT_TRUE(main->Load());
         store.ClearWrites();
         return *main;
     }
 
-    FakeClock clock;
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    FakeClientPlatform fake;
+    FakeSocket& socket = fake.socket;
+    MemorySettingsStore& store = fake.store;
     std::optional<frmMain> main;
 };
 
@@ -77,7 +77,7 @@ TEST_F(frmMainTest, WindowsAreTopmostOwnedByAHiddenWindowAndLayered) {
     EXPECT_FALSE(IsWindowVisible(m.CompactWindow()));
 
     for (const auto& [level, alpha] : {std::pair{0, 255}, std::pair{50, 127}, std::pair{80, 51}}) {
-        m.ApplyTransparency(level);
+        m.Rules().ApplyTransparency(level);
         for (HWND window : {m.Window(), m.CompactWindow()}) {
             BYTE got = 0;
             DWORD flags = 0;
@@ -103,7 +103,7 @@ TEST_F(frmMainTest, MenuHasTheDesignItemsFormatsAndCheckMarks) {
     EXPECT_EQ(MenuText(menu, kCmdView0 + 1), L"Краткий");
 
     m.State().TmprFrmt = 4;
-    m.PrepareFormatMenu();
+    m.Rules().PrepareFormatMenu();
     for (UINT i = 0; i < kFormatCount; ++i) {
         EXPECT_EQ(MenuText(menu, kCmdFormat0 + i),
                   Widen(FormatTemperature(-19.46, static_cast<int>(i))));
@@ -239,17 +239,11 @@ TEST_F(frmMainTest, ClosingWritesTheStateOnceAndEndsTheLoop) {
 TEST_F(frmMainTest, BindFailureShowsTheMessageAndSavesNothing) {
     socket.bindFailure = SocketFailure(10048, "Address in use");
     std::string title;
-    main.emplace(frmMain::Platform{socket,
-                                   store,
-                                   launcher,
-                                   clock,
-                                   timers,
-                                   kBuildTagNorvelaX,
-                                   false,
-                                   [&](const std::string& t, const std::string&) { title = t; },
-                                   {}});
+    main.emplace(frmMain::Platform{
+        fake.Services(), [&](const std::string& t, const std::string&) { title = t; }, {}});
     store.ClearWrites();
     EXPECT_FALSE(main->Load());
+    EXPECT_EQ(main->ExitStatus(), 1);
     EXPECT_EQ(title, "Ошибка загрузки: Form_Load Error");
     EXPECT_TRUE(store.Writes().empty());
     EXPECT_FALSE(main->Tray().IsAdded());

@@ -35,14 +35,21 @@ TEST(ThresholdAlert, HysteresisKeepsAHoveringValueFromRepeating) {
           {6, 0.5, ""},  // re-armed
           {7, 0.0, ""},  // at the level is not below it
           {8, -0.1, "Заморозки: −0.1 °C"}}},
-        {"already below at the first reading: no crossing yet",
+        {"already below at the first reading, nothing stored: said once at start",
          AlertDirection::Falling,
          0,
-         {{0, -3.0, ""}, {1, -4.0, ""}, {2, 0.6, ""}, {3, -0.2, "Заморозки: −0.2 °C"}}},
-        {"the same measurement twice and an older one are ignored",
+         {{0, -3.0, "Заморозки: −3.0 °C"},
+          {1, -4.0, ""},
+          {2, 0.6, ""},
+          {3, -0.2, "Заморозки: −0.2 °C"}}},
+        {"a corrected value counts, an older measurement is ignored",
          AlertDirection::Falling,
          0,
-         {{5, 1.0, ""}, {5, -1.0, ""}, {4, -1.0, ""}, {6, -1.0, "Заморозки: −1.0 °C"}}},
+         {{5, 1.0, ""},
+          {5, -1.0, "Заморозки: −1.0 °C"},
+          {5, -1.2, ""},  // corrected again: told already
+          {4, 3.0, ""},
+          {6, -1.0, ""}}},
         {"frost at a user level",
          AlertDirection::Falling,
          -5,
@@ -60,11 +67,36 @@ TEST(ThresholdAlert, HysteresisKeepsAHoveringValueFromRepeating) {
     for (const Case& c : cases) {
         FakeClock clock;
         ThresholdAlert alert(c.direction, c.level);
-        const LocalSeconds start = ToLocalSeconds(clock.Now());
+        const UtcSeconds start = clock.NowUtcSeconds();
         for (const Step& s : c.steps) {
             const auto notice = alert.Feed(start + s.minute * 60, s.value);
             EXPECT_EQ(notice.value_or(""), s.notice) << c.what << ", minute " << s.minute;
         }
+    }
+}
+
+TEST(ThresholdAlert, AfterARestartTheSideComesFromTheStoredReadings) {
+    struct Case {
+        const char* what;
+        std::vector<double> stored;  // a minute apart, before the start
+        double first;                // the first reading after it
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"a crossing, then back inside the hysteresis band", {1.0, -0.4, 0.2}, -0.1, ""},
+        {"frost all along", {-2.0, -3.0}, -4.0, ""},
+        {"frost began while the client was off", {1.0, 2.0}, -1.0, "Заморозки: −1.0 °C"},
+        {"nothing stored, already below", {}, -1.0, "Заморозки: −1.0 °C"},
+        {"nothing stored, above", {}, 1.0, ""},
+    };
+    for (const Case& c : cases) {
+        ThresholdAlert alert(AlertDirection::Falling, 0);
+        std::vector<Point> stored;
+        for (double v : c.stored) {
+            stored.push_back({static_cast<UtcSeconds>(stored.size()) * 60, v});
+        }
+        alert.Prime(stored);
+        EXPECT_EQ(alert.Feed(3600, c.first).value_or(""), c.notice) << c.what;
     }
 }
 
@@ -89,11 +121,7 @@ TEST(StaleTray, GreyAfterThreePollPeriodsWithoutDataOrAnOldMeasurement) {
         {901, 300, 60, true}, {10, 60, 1020, false}, {10, 60, 1021, true}, {16, 5, 60, true},
     };
     for (const Case& c : cases) {
-        FakeClock clock;
-        const DateTime now = clock.Now();
-        const DateTime reply = AddMilliseconds(now, -1000LL * c.secondsSinceReply);
-        const DateTime measured = AddMilliseconds(now, -1000LL * c.measurementAgeSeconds);
-        EXPECT_EQ(IsTrayStale(now, reply, c.pollPeriod, measured), c.stale)
+        EXPECT_EQ(IsTrayStale(c.secondsSinceReply, c.pollPeriod, c.measurementAgeSeconds), c.stale)
             << c.secondsSinceReply << " s since the reply, period " << c.pollPeriod << ", age "
             << c.measurementAgeSeconds;
     }

@@ -11,11 +11,14 @@ namespace norvela::testing {
 namespace {
 
 constexpr LocalSeconds kDay = kSecondsPerDay;
-const LocalSeconds kMidnight = ToLocalSeconds(MakeDateTime(2026, 12, 12));
+// Local midnight as an instant: the figures of "today" follow the machine's zone.
+const UtcSeconds kMidnight = UtcOf(ToLocalSeconds(MakeDateTime(2026, 12, 12)));
 
 TEST(HistoryMath, LocalSecondsFollowTheWallClock) {
     EXPECT_EQ(ToLocalSeconds(MakeDateTime(1970, 1, 1)), 0);
-    EXPECT_EQ(ToLocalSeconds(MakeDateTime(2026, 12, 12, 9, 24)) - kMidnight, 9 * 3600 + 24 * 60);
+    EXPECT_EQ(ToLocalSeconds(MakeDateTime(2026, 12, 12, 9, 24)) -
+                  ToLocalSeconds(MakeDateTime(2026, 12, 12)),
+              9 * 3600 + 24 * 60);
     EXPECT_EQ(ToLocalSeconds(FromLocalSeconds(kMidnight + 61)), kMidnight + 61);
 }
 

@@ -1,7 +1,11 @@
-// The history file on a temporary folder: inserts, duplicates, retention, a kill in the
-// middle of writing, and files that are read-only, damaged or locked by another program.
+// The history file on a temporary folder: inserts, corrections, retention, a kill in the
+// middle of writing, the first format converted, and the recorder over files that are
+// locked, read-only, full, removed or damaged: the readings are in the file once the
+// fault clears.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +16,7 @@
 
 #include "client/history/core/HistoryRecorder.h"
 #include "client/history/core/SqliteHistoryStore.h"
+#include "tests/client/history/core/HistoryTestSupport.h"
 
 namespace norvela::testing {
 namespace {
@@ -34,12 +39,21 @@ protected:
         SqliteHistoryStore::Mode mode = SqliteHistoryStore::Mode::Write) {
         return std::make_unique<SqliteHistoryStore>(path, mode, 50);
     }
+    // Every stored reading (the receive time is not scanned: the instant stands for it).
     static std::vector<Reading> All(HistoryStore& store) {
         std::vector<Reading> rows;
-        store.Scan(0, INT64_MAX, true, [&rows](LocalSeconds t, double v, std::string_view a) {
-            rows.push_back({t, v, std::string(a)});
+        store.Scan(INT64_MIN, INT64_MAX, true, [&rows](const StoredReading& r) {
+            rows.push_back({r.Instant, r.Wall, r.Instant, r.Value, std::string(r.Address)});
         });
         return rows;
+    }
+    std::vector<Reading> AllInFile() { return All(*Open(SqliteHistoryStore::Mode::Read)); }
+    std::unique_ptr<HistoryRecorder> Recorder(UtcSeconds now) {
+        return std::make_unique<HistoryRecorder>(
+            [this](std::string& setAside) -> std::unique_ptr<HistoryStore> {
+                return OpenHistoryForWriting(path, 50, setAside);
+            },
+            now);
     }
     // Runs `body` in a child process as an unprivileged user (root reads and writes any
     // file whatever its mode); the child's exit code is the result.
@@ -60,37 +74,44 @@ protected:
     std::string path;
 };
 
-TEST_F(HistoryStoreTest, KeepsOneRowPerMeasurementTimeInTimeOrder) {
+// A reading in the UTC zone: instant, wall time and receive time alike.
+Reading At(UtcSeconds t, double value, std::string address = "127.0.0.1") {
+    return {t, t, t, value, std::move(address)};
+}
+
+TEST_F(HistoryStoreTest, KeepsOneRowPerMeasurementAndACorrectionReplacesItsValue) {
     auto store = Open();
     EXPECT_FALSE(store->Last().has_value());
-    EXPECT_TRUE(store->Insert({120, -3.5, "127.0.0.1"}));
-    EXPECT_TRUE(store->Insert({60, -3.0, "127.0.0.1"}));
-    EXPECT_FALSE(store->Insert({120, 9.9, "10.0.0.1"}));  // the same measurement again
-    EXPECT_TRUE(store->Insert({180, 0.25, "::1"}));
+    EXPECT_TRUE(store->Insert(At(120, -3.5)));
+    EXPECT_TRUE(store->Insert(At(60, -3.0)));
+    EXPECT_FALSE(store->Insert(At(120, -3.5)));              // the same measurement again
+    EXPECT_TRUE(store->Insert(At(120, -3.25)));              // corrected
+    EXPECT_TRUE(store->Insert({120, 3720, 120, 7.0, "a"}));  // another wall time: another row
+    EXPECT_TRUE(store->Insert(At(180, 0.25, "::1")));
     EXPECT_EQ(All(*store),
               (std::vector<Reading>{
-                  {60, -3.0, "127.0.0.1"}, {120, -3.5, "127.0.0.1"}, {180, 0.25, "::1"}}));
-    EXPECT_EQ(store->Last(), (Reading{180, 0.25, "::1"}));
+                  At(60, -3.0), At(120, -3.25), {120, 3720, 120, 7.0, "a"}, At(180, 0.25, "::1")}));
+    EXPECT_EQ(store->Last(), At(180, 0.25, "::1"));
 
-    std::vector<LocalSeconds> times;
-    store->Scan(61, 180, false, [&times](LocalSeconds t, double, std::string_view address) {
-        EXPECT_TRUE(address.empty());
-        times.push_back(t);
+    std::vector<UtcSeconds> times;
+    store->Scan(61, 180, false, [&times](const StoredReading& r) {
+        EXPECT_TRUE(r.Address.empty());
+        times.push_back(r.Instant);
     });
-    EXPECT_EQ(times, (std::vector<LocalSeconds>{120, 180}));
+    EXPECT_EQ(times, (std::vector<UtcSeconds>{120, 120, 180}));
 
     store.reset();
-    EXPECT_EQ(All(*Open(SqliteHistoryStore::Mode::Read)).size(), 3u);  // reopened from disk
+    EXPECT_EQ(AllInFile().size(), 4u);  // reopened from disk
 }
 
 TEST_F(HistoryStoreTest, RemoveBeforeDropsOnlyOlderRows) {
     auto store = Open();
-    for (LocalSeconds t : {10, 20, 30, 40}) {
-        store->Insert({t, 1.0, "a"});
+    for (UtcSeconds t : {10, 20, 30, 40}) {
+        store->Insert(At(t, 1.0));
     }
     EXPECT_EQ(store->RemoveBefore(30), 2);
     EXPECT_EQ(store->RemoveBefore(30), 0);
-    EXPECT_EQ(All(*store).front().Measured, 30);
+    EXPECT_EQ(All(*store).front().Instant, 30);
 }
 
 TEST_F(HistoryStoreTest, KillWhileWritingLosesAtMostTheRowBeingWritten) {
@@ -99,7 +120,7 @@ TEST_F(HistoryStoreTest, KillWhileWritingLosesAtMostTheRowBeingWritten) {
     if (child == 0) {
         SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write, 50);
         for (int i = 0; i < kRows; ++i) {
-            store.Insert({i * 60, i * 0.1, "127.0.0.1"});
+            store.Insert(At(i * 60, i * 0.1));
         }
         std::raise(SIGKILL);  // no close, no checkpoint
     }
@@ -111,19 +132,55 @@ TEST_F(HistoryStoreTest, KillWhileWritingLosesAtMostTheRowBeingWritten) {
     auto store = Open();
     const auto rows = All(*store);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
-    EXPECT_EQ(rows.back(), (Reading{(kRows - 1) * 60, (kRows - 1) * 0.1, "127.0.0.1"}));
-    EXPECT_TRUE(store->Insert({kRows * 60, 1.0, "127.0.0.1"}));
+    EXPECT_EQ(rows.back(), At((kRows - 1) * 60, (kRows - 1) * 0.1));
+    EXPECT_TRUE(store->Insert(At(kRows * 60, 1.0)));
+}
+
+TEST_F(HistoryStoreTest, FilesOfTheFirstFormatAreConvertedRowForRow) {
+    ScopedZone zone("Europe/Berlin");
+    const auto wall = [](int mo, int d, int h, int mi) {
+        return ToLocalSeconds(MakeDateTime(2026, mo, d, h, mi));
+    };
+    {
+        sqlite3* old = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &old), SQLITE_OK);
+        const std::string sql =
+            "PRAGMA journal_mode=WAL; CREATE TABLE readings(measured INTEGER PRIMARY KEY, "
+            "value REAL NOT NULL, address TEXT NOT NULL); INSERT INTO readings VALUES(" +
+            std::to_string(wall(3, 29, 1, 59)) + ", 1.5, '127.0.0.1'), (" +
+            std::to_string(wall(3, 29, 2, 30)) + ", 2.5, 'a'), (" +  // a wall time that never was
+            std::to_string(wall(3, 29, 3, 30)) + ", 3.5, 'a'), (" +
+            std::to_string(wall(10, 25, 2, 30)) + ", -1, 'b'), (" +
+            std::to_string(wall(12, 12, 12, 0)) + ", -7.25, 'c')";
+        ASSERT_EQ(sqlite3_exec(old, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(old);
+    }
+    // The window cannot read it before the client converts it, and says so.
+    EXPECT_THROW(Open(SqliteHistoryStore::Mode::Read), HistoryError);
+    Open().reset();
+    const std::vector<Reading> expected{
+        {wall(3, 29, 0, 59), wall(3, 29, 1, 59), wall(3, 29, 0, 59), 1.5, "127.0.0.1"},
+        // Read with the offset before the skipped hour: the same instant as 03:30, kept apart
+        // by its wall time.
+        {wall(3, 29, 1, 30), wall(3, 29, 2, 30), wall(3, 29, 1, 30), 2.5, "a"},
+        {wall(3, 29, 1, 30), wall(3, 29, 3, 30), wall(3, 29, 1, 30), 3.5, "a"},
+        {wall(10, 25, 0, 30), wall(10, 25, 2, 30), wall(10, 25, 0, 30), -1, "b"},
+        {wall(12, 12, 11, 0), wall(12, 12, 12, 0), wall(12, 12, 11, 0), -7.25, "c"},
+    };
+    EXPECT_EQ(AllInFile(), expected);
+    Open().reset();  // opened again: nothing converted twice
+    EXPECT_EQ(AllInFile(), expected);
 }
 
 TEST_F(HistoryStoreTest, FaultsOfUnusableFilesAreReportedNotHidden) {
     // Read-only: the file exists but may not be written.
-    Open()->Insert({60, 1.0, "a"});
+    Open()->Insert(At(60, 1.0));
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
     const int readOnly = AsUnprivileged([this] {
         try {
             SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write, 50);
-            store.Insert({120, 2.0, "a"});
+            store.Insert(At(120, 2.0));
             return 0;
         } catch (const HistoryError& error) {
             return 10 + static_cast<int>(error.Fault());
@@ -132,13 +189,14 @@ TEST_F(HistoryStoreTest, FaultsOfUnusableFilesAreReportedNotHidden) {
     EXPECT_EQ(readOnly, 10 + static_cast<int>(HistoryFault::ReadOnly));
     fs::remove(path);
 
-    // Damaged: not a database at all.
+    // Damaged: not a database at all; the message names the file.
     std::ofstream(path) << std::string(4096, 'x');
     try {
         Open();
         ADD_FAILURE() << "a damaged file opened";
     } catch (const HistoryError& error) {
         EXPECT_EQ(error.Fault(), HistoryFault::Corrupt);
+        EXPECT_TRUE(std::string(error.what()).starts_with(path)) << error.what();
     }
     fs::remove(path);
 
@@ -146,97 +204,245 @@ TEST_F(HistoryStoreTest, FaultsOfUnusableFilesAreReportedNotHidden) {
     auto store = Open();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO readings VALUES(1, 1, 'x')",
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO readings VALUES(1, 1, 1, 1, 'x')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     try {
-        store->Insert({60, 1.0, "a"});
+        store->Insert(At(60, 1.0));
         ADD_FAILURE() << "wrote through another program's lock";
     } catch (const HistoryError& error) {
         EXPECT_EQ(error.Fault(), HistoryFault::Busy);
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_TRUE(store->Insert({60, 1.0, "a"}));  // works again once the lock is gone
+    EXPECT_TRUE(store->Insert(At(60, 1.0)));  // works again once the lock is gone
 }
 
-TEST_F(HistoryStoreTest, RecorderGoesOnAndTellsWhatIsWrongWithADamagedFile) {
-    std::ofstream(path) << std::string(4096, 'x');
-    HistoryRecorder recorder([this] { return Open(); }, 1000);
-    EXPECT_TRUE(recorder.Record({1000, -1.0, "a"}, 1000));
-    EXPECT_TRUE(recorder.Record({1060, -2.0, "a"}, 1060));
-    recorder.Flush();
-    const auto fault = recorder.LastFault();
-    ASSERT_TRUE(fault.has_value());
-    EXPECT_EQ(fault->Kind, HistoryFault::Corrupt);
-    EXPECT_EQ(DescribeFault(fault->Kind), "Файл истории повреждён");
-    // Today's figures still have what came in.
-    EXPECT_EQ(recorder.Recent(), (std::vector<Point>{{1000, -1.0}, {1060, -2.0}}));
-
-    // The file is replaced by a sound one: the next write works and the fault clears.
-    fs::remove(path);
-    EXPECT_TRUE(recorder.Record({1120, -3.0, "a"}, 1120));
-    recorder.Flush();
-    EXPECT_FALSE(recorder.LastFault().has_value());
+// The fault table: readings that come while the file cannot be written wait, and are in
+// the file, in order, once the fault clears.
+TEST_F(HistoryStoreTest, NothingIsLostWhileTheFileCannotBeWritten) {
+    ScopedZone zone("UTC");
+    const UtcSeconds start = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12));
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // the fault begins (after one reading is written)
+        std::optional<HistoryFault> shown;
+        std::function<void()> after;  // the fault ends
+    };
+    sqlite3* other = nullptr;
+    const Case cases[] = {
+        {"another program holds the write lock",
+         [&] {
+             sqlite3_open(path.c_str(), &other);
+             sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+         },
+         HistoryFault::Busy,
+         [&] {
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         }},
+        {"the folder is removed", [&] { fs::remove_all(dir); }, std::nullopt, [] {}},
+        {"the file is replaced by an empty one",
+         [&] {
+             fs::rename(path, path + ".old");
+             Open().reset();
+         },
+         std::nullopt, [] {}},
+        {"the file is replaced by garbage",
+         [&] {
+             fs::remove(path);
+             fs::remove(path + "-wal");
+             std::ofstream(path) << std::string(4096, 'x');
+         },
+         std::nullopt, [] {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        auto recorder = Recorder(start);
+        recorder->Record(start, 1.0, "a", start);
+        recorder->Flush();
+        c.before();
+        for (int i = 1; i <= 3; ++i) {
+            recorder->Record(start + 60 * i, 1.0 + i, "a", start + 60 * i);
+        }
+        recorder->Flush();
+        const auto status = recorder->CurrentStatus();
+        if (c.shown) {
+            ASSERT_TRUE(status.Problem.has_value()) << c.what;
+            EXPECT_EQ(status.Problem->Kind, *c.shown) << c.what;
+            EXPECT_EQ(status.Waiting, 3u) << c.what;
+        }
+        c.after();
+        recorder->Record(start + 240, 5.0, "a", start + 240);
+        recorder->Flush();
+        EXPECT_FALSE(recorder->CurrentStatus().Problem.has_value()) << c.what;
+        EXPECT_EQ(recorder->CurrentStatus().Waiting, 0u) << c.what;
+        recorder.reset();
+        std::vector<UtcSeconds> instants;
+        for (const Reading& r : AllInFile()) {
+            instants.push_back(r.Instant);
+        }
+        std::vector<UtcSeconds> expected{start, start + 60, start + 120, start + 180, start + 240};
+        if (!c.shown) {
+            expected.erase(expected.begin());  // the first went with the old file
+        }
+        EXPECT_EQ(instants, expected) << c.what;
+    }
 }
 
-// A history in memory that counts what the recorder asks of it.
-class CountingStore final : public HistoryStore {
-public:
-    explicit CountingStore(std::vector<LocalSeconds>& removals, std::vector<Reading> rows = {})
-        : removals_(removals), rows_(std::move(rows)) {}
-    bool Insert(const Reading& r) override {
-        rows_.push_back(r);
-        return true;
+TEST_F(HistoryStoreTest, AReadOnlyOrFullFileKeepsTheReadingsUntilItCanBeWritten) {
+    ScopedZone zone("UTC");
+    // Read-only at start, made writable later: in a child as an unprivileged user (root
+    // writes any file whatever its mode).
+    Open().reset();
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(path, fs::perms::all);
+    const int readOnly = AsUnprivileged([this] {
+        { SqliteHistoryStore made(path + ".mine", SqliteHistoryStore::Mode::Write, 50); }
+        const std::string mine = path + ".mine";
+        fs::permissions(mine, fs::perms::owner_read);
+        HistoryRecorder recorder(
+            [&mine](std::string& setAside) -> std::unique_ptr<HistoryStore> {
+                return OpenHistoryForWriting(mine, 50, setAside);
+            },
+            1000);
+        for (int i = 0; i < 3; ++i) {
+            recorder.Record(1000 + 60 * i, i, "a", 1000 + 60 * i);
+        }
+        recorder.Flush();
+        const auto status = recorder.CurrentStatus();
+        if (!status.Problem || status.Waiting != 3) {
+            return 1;
+        }
+        // The user makes the file writable (with the files SQLite made beside it).
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code missing;
+            fs::permissions(mine + suffix, fs::perms::owner_read | fs::perms::owner_write, missing);
+        }
+        recorder.Flush();
+        if (recorder.CurrentStatus().Waiting != 0) {
+            std::fprintf(stderr, "%s\n", DescribeStatus(recorder.CurrentStatus(), true).c_str());
+            return 2;
+        }
+        SqliteHistoryStore written(mine, SqliteHistoryStore::Mode::Read, 50);
+        return All(written).size() == 3 ? 0 : 3;
+    });
+    EXPECT_EQ(readOnly, 0);
+
+    // A full disk, through the store: the readings wait and are written in order.
+    MemoryStore memory;
+    memory.failing = HistoryFault::DiskFull;
+    HistoryRecorder recorder([&memory](std::string&) { return std::make_unique<Borrowed>(memory); },
+                             1000);
+    for (int i = 0; i < 100; ++i) {
+        recorder.Record(1000 + 60 * i, i, "a", 1000 + 60 * i);
     }
-    std::int64_t RemoveBefore(LocalSeconds t) override {
-        removals_.push_back(t);
-        return 0;
+    recorder.Flush();
+    EXPECT_EQ(recorder.CurrentStatus().Waiting, 100u);
+    EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false),
+              "Диск заполнен, история не записывается; ждут записи: 100");
+    memory.failing.reset();
+    recorder.Flush();
+    ASSERT_EQ(memory.rows.size(), 100u);
+    EXPECT_EQ(memory.rows.back().Instant, 1000 + 99 * 60);
+    EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false), "");
+}
+
+// A real full disk: a small tmpfs in a mount namespace of a child process (root only).
+TEST_F(HistoryStoreTest, AFullDiskInASmallTmpfsKeepsTheReadingsUntilThereIsRoom) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "mounting a tmpfs needs root (the store-level full disk test runs)";
     }
-    void Scan(LocalSeconds from, LocalSeconds to, bool,
-              const std::function<void(LocalSeconds, double, std::string_view)>& visit) override {
-        for (const Reading& r : rows_) {
-            if (r.Measured >= from && r.Measured <= to) {
-                visit(r.Measured, r.Value, "");
+    ScopedZone zone("UTC");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0) {
+            ::_exit(77);
+        }
+        auto recorder = Recorder(1000);
+        recorder->Record(1000, 0.0, "a", 1000);
+        recorder->Flush();
+        {
+            // The rest of the disk taken by another file.
+            std::ofstream filler(dir / "filler", std::ios::binary);
+            const std::string block(4096, 'f');
+            while (filler.write(block.data(), block.size())) {
             }
         }
+        for (int i = 1; i <= 300; ++i) {
+            recorder->Record(1000 + 60 * i, i, "a", 1000 + 60 * i);
+        }
+        recorder->Flush();
+        const auto full = recorder->CurrentStatus();
+        if (!full.Problem || full.Problem->Kind != HistoryFault::DiskFull || full.Waiting == 0) {
+            ::_exit(1);
+        }
+        fs::remove(dir / "filler");
+        recorder->Flush();
+        if (recorder->CurrentStatus().Waiting != 0 || recorder->CurrentStatus().Problem) {
+            ::_exit(2);
+        }
+        recorder.reset();
+        ::_exit(AllInFile().size() == 301 ? 0 : 3);
     }
-    std::optional<Reading> Last() override { return std::nullopt; }
-
-private:
-    std::vector<LocalSeconds>& removals_;
-    std::vector<Reading> rows_;
-};
-
-TEST(HistoryRecorder, RecordsNewMeasurementsAndPrunesAtMostOnceADay) {
-    std::vector<LocalSeconds> removals;
-    const LocalSeconds day = kSecondsPerDay;
-    const LocalSeconds start = 500 * day;
-    HistoryRecorder recorder(
-        [&removals, start] {
-            // Yesterday evening and one reading too old for memory.
-            return std::make_unique<CountingStore>(
-                removals,
-                std::vector<Reading>{{start - 2 * day, 5.0, ""}, {start - 3600, 4.0, ""}});
-        },
-        start);
-    struct Step {
-        LocalSeconds measured, now;
-        bool queued;
-    };
-    for (const Step& s :
-         {Step{start, start, true}, Step{start, start + 60, false},
-          Step{start + 60, start + 60, true}, Step{start + 120, start + day - 1, true},
-          Step{start + day, start + day, true}, Step{start + day + 60, start + day + 60, true}}) {
-        EXPECT_EQ(recorder.Record({s.measured, 1.0, "a"}, s.now), s.queued) << s.measured;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no mount namespace here";
     }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(HistoryStoreTest, ADamagedFileIsSetAsideUnderItsOwnNameAndANewOneStarted) {
+    ScopedZone zone("UTC");
+    const std::string garbage(4096, 'x');
+    std::ofstream(path) << garbage;
+    auto recorder = Recorder(1000);
+    recorder->Record(1000, -1.0, "a", 1000);
+    recorder->Flush();
+    const auto status = recorder->CurrentStatus();
+    EXPECT_FALSE(status.Problem.has_value());
+    ASSERT_TRUE(status.SetAside.starts_with(path + ".damaged-")) << status.SetAside;
+    std::ifstream aside(status.SetAside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);
+    EXPECT_EQ(DescribeStatus(status, false), "Файл истории был повреждён и сохранён как " +
+                                                 status.SetAside + "; начат новый файл");
+    recorder.reset();
+    EXPECT_EQ(AllInFile(), (std::vector<Reading>{At(1000, -1.0, "a")}));
+}
+
+TEST(HistoryRetention, PrunesFromTheNewestStoredReadingNotFromAWrongClock) {
+    ScopedZone zone("UTC");
+    const UtcSeconds day = kSecondsPerDay;
+    const UtcSeconds newest = 1000 * day;
+    MemoryStore memory;
+    for (UtcSeconds t = newest - 500 * day; t <= newest; t += day / 4) {
+        memory.rows.push_back({t, t, t, 1.0, "a"});
+    }
+    const std::size_t rows = memory.rows.size();
+    {
+        // The client's clock two years ahead: the server's date is refused, nothing goes.
+        HistoryRecorder recorder(
+            [&memory](std::string&) { return std::make_unique<Borrowed>(memory); }, newest);
+        EXPECT_EQ(recorder.Record(newest + 60, 2.0, "a", newest + 730 * day),
+                  HistoryRecorder::Outcome::Refused);
+        recorder.Flush();
+        EXPECT_EQ(memory.rows.size(), rows);
+        EXPECT_TRUE(memory.removals.empty());
+    }
+    // A true reading: what is older than 400 days before it goes, once a day at most.
+    HistoryRecorder recorder([&memory](std::string&) { return std::make_unique<Borrowed>(memory); },
+                             newest);
+    recorder.Record(newest + 60, 2.0, "a", newest + 70);
     recorder.Flush();
-    EXPECT_EQ(removals, (std::vector<LocalSeconds>{start - kRetentionSeconds,
-                                                   start + day - kRetentionSeconds}));
-    const auto recent = recorder.Recent();
-    ASSERT_FALSE(recent.empty());
-    EXPECT_EQ(recent.front(), (Point{start - 3600, 4.0}));  // loaded, older one left out
-    EXPECT_EQ(recent.back(), (Point{start + day + 60, 1.0}));
+    recorder.Record(newest + 120, 2.0, "a", newest + 130);
+    recorder.Flush();
+    EXPECT_EQ(memory.removals, (std::vector<UtcSeconds>{newest + 60 - kRetentionSeconds}));
+    EXPECT_EQ(memory.rows.front().Instant, newest - 400 * day + day / 4);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
-// The history window offscreen (series, gaps, extremes, CSV, faults) and the history as
-// the main window uses it: recording, alerts, the tooltip line and stale tray digits.
+// The history window offscreen (series, gaps, extremes, the time axis in several zones,
+// CSV, faults) and the history as the main window uses it: recording, alerts, the tooltip
+// line and stale tray digits.
+#include <gtest/gtest.h>
+
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QTemporaryDir>
 
@@ -18,16 +25,32 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/QtColors.h"
 #include "client/ui/frmMain.h"
-#include "tests/client/core/ClientCoreFixture.h"
+#include "tests/client/history/core/HistoryTestSupport.h"
+#include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
 namespace {
 
-const LocalSeconds kNow = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
+// The tests run in UTC unless they say otherwise: instants and wall times alike.
+const UtcSeconds kNow = ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0));
 
 // A history time as the chart's x value (milliseconds).
-double X(LocalSeconds t) {
+double X(UtcSeconds t) {
     return static_cast<double>(t) * 1000.0;
+}
+
+// A reading of a server in UTC, received when measured.
+Reading R(UtcSeconds t, double value, std::string address = "127.0.0.1") {
+    return {t, t, t, value, std::move(address)};
+}
+
+std::vector<Reading> Stored(const std::string& path) {
+    SqliteHistoryStore history(path, SqliteHistoryStore::Mode::Read, 50);
+    std::vector<Reading> rows;
+    history.Scan(INT64_MIN, INT64_MAX, true, [&rows](const StoredReading& r) {
+        rows.push_back({r.Instant, r.Wall, r.Instant, r.Value, std::string(r.Address)});
+    });
+    return rows;
 }
 
 class HistoryWindowTest : public ::testing::Test {
@@ -35,32 +58,34 @@ protected:
     HistoryWindowTest() : path((dir.path() + "/history.sqlite").toStdString()) {}
 
     void Write(const std::vector<Reading>& readings) {
-        SqliteHistoryStore store(path, SqliteHistoryStore::Mode::Write, 50);
-        for (const Reading& r : readings) {
-            store.Insert(r);
-        }
+        SqliteHistoryStore(path, SqliteHistoryStore::Mode::Write, 50).InsertAll(readings);
     }
     frmHistory& Open(HistoryOptions options = {}) {
         recorder = std::make_unique<HistoryRecorder>(
-            [this] {
+            [this](std::string&) {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,
                                                             50);
             },
-            kNow);
+            now);
         recorder->Flush();  // the buckets are read
         frmHistory::Sources sources{
             [this]() -> std::unique_ptr<HistoryStore> {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
                                                             50);
             },
-            [this](LocalSeconds from, LocalSeconds to, ChartReducer& reducer) {
+            [this](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
                 return recorder->FeedChart(from, to, reducer);
             },
-            [this] { return fault; },
-            [] {
-                return DayStats{Point{kNow - 3600, -2.0}, Point{kNow - 7200, 1.5}, 0.5};
+            [this] {
+                HistoryRecorder::Status status;
+                status.Problem = fault;
+                status.Waiting = fault ? 3 : 0;
+                return status;
             },
-            [] { return kNow; }};
+            [this] {
+                return DayStats{Point{now - 3600, -2.0}, Point{now - 7200, 1.5}, 0.5};
+            },
+            [this] { return now; }};
         window = std::make_unique<frmHistory>(std::move(sources), options);
         window->resize(900, 600);
         window->LoadPeriod(options.ChartPeriod);
@@ -86,6 +111,31 @@ protected:
         return names;
     }
 
+    // The labels the chart's time axis shows, left to right.
+    std::vector<std::string> AxisLabels(const QString& pattern) const {
+        window->show();
+        QCoreApplication::processEvents();  // the chart lays out the new axis
+        window->grab();
+        QCoreApplication::processEvents();
+        std::vector<std::pair<double, std::string>> found;
+        const QRegularExpression format(QStringLiteral("^") + pattern + QStringLiteral("$"));
+        for (QGraphicsItem* item : window->findChild<QChartView*>()->scene()->items()) {
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && format.match(text->toPlainText()).hasMatch()) {
+                found.emplace_back(text->sceneBoundingRect().center().x(),
+                                   text->toPlainText().toStdString());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        std::vector<std::string> labels;
+        for (const auto& [x, label] : found) {
+            labels.push_back(label);
+        }
+        return labels;
+    }
+
+    ScopedZone zone{"UTC"};
+    UtcSeconds now = kNow;
     QTemporaryDir dir;
     std::string path;
     std::optional<HistoryRecorder::Fault> fault;
@@ -96,12 +146,12 @@ protected:
 TEST_F(HistoryWindowTest, DrawsEachRunWithoutGapsAsItsOwnLineAndMarksTheExtremes) {
     // Readings every minute from 06:00 to 08:00, none until 10:00, then every minute to now;
     // one reading from yesterday lies outside the last 24 hours.
-    std::vector<Reading> readings{{kNow - 86400 - 60, 50.0, "127.0.0.1"}};
-    for (LocalSeconds t = kNow - 6 * 3600; t <= kNow - 4 * 3600; t += 60) {
-        readings.push_back({t, -1.0, "127.0.0.1"});
+    std::vector<Reading> readings{R(kNow - 86400 - 60, 50.0)};
+    for (UtcSeconds t = kNow - 6 * 3600; t <= kNow - 4 * 3600; t += 60) {
+        readings.push_back(R(t, -1.0));
     }
-    for (LocalSeconds t = kNow - 2 * 3600; t <= kNow; t += 60) {
-        readings.push_back({t, 2.0, "127.0.0.1"});
+    for (UtcSeconds t = kNow - 2 * 3600; t <= kNow; t += 60) {
+        readings.push_back(R(t, 2.0));
     }
     readings[30].Value = -7.25;  // 06:29
     readings[200].Value = 4.5;   // 11:18
@@ -135,10 +185,8 @@ TEST_F(HistoryWindowTest, DrawsEachRunWithoutGapsAsItsOwnLineAndMarksTheExtremes
 }
 
 TEST_F(HistoryWindowTest, ExportsTheShownPeriodAsCsv) {
-    Write({{kNow - 86400 - 60, 9.0, "127.0.0.1"},
-           {kNow - 120, -0.4, "127.0.0.1"},
-           {kNow - 60, 12.25, "host,with \"comma\""},
-           {kNow, 0.0, "::1"}});
+    Write({R(kNow - 86400 - 60, 9.0), R(kNow - 120, -0.4),
+           R(kNow - 60, 12.25, "host,with \"comma\""), R(kNow, 0.0, "::1")});
     frmHistory& w = Open();
     w.SetCorrection(-0.1);
     w.Reload();
@@ -146,21 +194,62 @@ TEST_F(HistoryWindowTest, ExportsTheShownPeriodAsCsv) {
     EXPECT_EQ(w.ExportCsv(csv), std::nullopt);
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
-              QStringLiteral("Время,Температура °C,Адрес\r\n"
-                             "2026-12-12 11:58,-0.5,127.0.0.1\r\n"
-                             "2026-12-12 11:59,12.15,\"host,with \"\"comma\"\"\"\r\n"
-                             "2026-12-12 12:00,-0.1,::1\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(file.readAll()),
+        QStringLiteral("Время,Температура °C,Адрес,UTC\r\n"
+                       "2026-12-12 11:58,-0.5,127.0.0.1,2026-12-12T11:58:00Z\r\n"
+                       "2026-12-12 11:59,12.15,\"host,with \"\"comma\"\"\",2026-12-12T11:59:00Z\r\n"
+                       "2026-12-12 12:00,-0.1,::1,2026-12-12T12:00:00Z\r\n"));
     EXPECT_TRUE(w.ExportCsv(dir.path() + "/no/such/folder/out.csv").has_value());
 }
 
+// The axis and the extremes' names read in the user's zone: the newest label is now.
+TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
+    now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 2, 0));  // UTC
+    std::vector<Reading> readings;
+    for (UtcSeconds t = now - 8 * kSecondsPerDay; t <= now; t += 600) {
+        readings.push_back(R(t, t == now - 3 * 3600 ? 5.0 : 1.0));
+    }
+    Write(readings);
+    struct Case {
+        const char* zone;
+        const char* now24h;  // the last label of each period
+        const char* now7d;
+        const char* now365d;
+        const char* maximum;  // the legend's name of the maximum (23:00 UTC)
+    };
+    const Case cases[] = {
+        {"UTC", "02:00", "12.12", "12.12.26", "11.12.2026 23:00"},
+        {"Europe/Moscow", "05:00", "12.12", "12.12.26", "12.12.2026 02:00"},
+        {"Asia/Yekaterinburg", "07:00", "12.12", "12.12.26", "12.12.2026 04:00"},
+        {"America/New_York", "21:00", "11.12", "11.12.26", "11.12.2026 18:00"},
+    };
+    for (const Case& c : cases) {
+        ScopedZone userZone(c.zone);
+        frmHistory& w = Open();
+        for (const auto& [period, pattern, last] :
+             {std::tuple{0, "\\d\\d:\\d\\d", c.now24h}, std::tuple{1, "\\d\\d\\.\\d\\d", c.now7d},
+              std::tuple{3, "\\d\\d\\.\\d\\d\\.\\d\\d", c.now365d}}) {
+            w.LoadPeriod(period);
+            const auto labels = AxisLabels(QString::fromLatin1(pattern));
+            ASSERT_FALSE(labels.empty()) << c.zone << " period " << period;
+            EXPECT_EQ(labels.back(), last) << c.zone << " period " << period;
+            EXPECT_EQ(labels.size(), 7u) << c.zone << " period " << period;
+        }
+        w.LoadPeriod(0);
+        EXPECT_EQ(LegendNames().back(), std::string("Максимум +5.0 °C ") + c.maximum) << c.zone;
+        // The first label is a day before the last.
+        EXPECT_EQ(AxisLabels(QStringLiteral("\\d\\d:\\d\\d")).front(), c.now24h) << c.zone;
+    }
+}
+
 TEST_F(HistoryWindowTest, SaysWhatIsWrongWithTheHistory) {
-    Write({{kNow - 60, 1.0, "a"}});
+    Write({R(kNow - 60, 1.0, "a")});
     fault = HistoryRecorder::Fault{HistoryFault::DiskFull, "insert: database or disk is full"};
     frmHistory& w = Open();
     EXPECT_EQ(w.lblStatus->text(),
-              QStringLiteral("Диск заполнен, история не записывается: новые измерения не "
-                             "сохраняются (insert: database or disk is full)"));
+              QStringLiteral("Диск заполнен, история не записывается; ждут записи: 3 "
+                             "(insert: database or disk is full)"));
     EXPECT_EQ(Lines().size(), 0u);  // one reading: a point, no line
     EXPECT_EQ(w.Data().Count, 1u);
 
@@ -206,34 +295,27 @@ TEST(HistoryTray, StaleDigitsAreGrey) {
 class ClientHistoryTest : public ::testing::Test {
 protected:
     ClientHistoryTest() {
-        store.WriteSetting("Settings", "NumIP", "1");
         for (const char* suffix : {"", "-wal", "-shm"}) {
             QFile::remove(HistoryDatabasePath() + suffix);
         }
     }
     frmMain& Load() {
-        main = std::make_unique<frmMain>(frmMain::Platform{socket, store, launcher, clock, timers,
-                                                           kBuildTagNorvela, true, [] { return true; }, nullptr,
-                                                           nullptr});
+        main = std::make_unique<frmMain>(frmMain::Platform{fake.Services(kBuildTagNorvela, true),
+                                                           [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
     }
     std::vector<Reading> Recorded() {
         main->History()->Recorder().Flush();
-        SqliteHistoryStore history(HistoryDatabasePath().toStdString(),
-                                   SqliteHistoryStore::Mode::Read, 50);
-        std::vector<Reading> rows;
-        history.Scan(0, INT64_MAX, true, [&rows](LocalSeconds t, double v, std::string_view a) {
-            rows.push_back({t, v, std::string(a)});
-        });
-        return rows;
+        return Stored(HistoryDatabasePath().toStdString());
     }
 
-    FakeClock clock;  // 12.12.2026 12:00
-    FakeTimerFactory timers{clock};
-    FakeSocket socket;
-    FakeLauncher launcher;
-    MemorySettingsStore store;
+    ScopedZone zone{"UTC"};
+    FakeClientPlatform fake;  // 12.12.2026 12:00
+    FakeClock& clock = fake.clock;
+    FakeTimerFactory& timers = fake.timers;
+    FakeSocket& socket = fake.socket;
+    MemorySettingsStore& store = fake.store;
     std::unique_ptr<frmMain> main;
 };
 
@@ -245,7 +327,7 @@ TEST_F(ClientHistoryTest, EachNewMeasurementIsRecordedOnceWithItsSender) {
     socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
     const std::string server = socket.RemoteHostIP();
     EXPECT_EQ(Recorded(),
-              (std::vector<Reading>{{kNow - 120, -5.04, server}, {kNow - 60, -5.5, server}}));
+              (std::vector<Reading>{R(kNow - 120, -5.04, server), R(kNow - 60, -5.5, server)}));
     // Defaults leave the tooltip and the tray as they were.
     EXPECT_EQ(m.Tray().ToolTip(), "-5.5 °C\n12.12.2026 в 11:59");
     EXPECT_FALSE(m.History()->TrayMuted());
@@ -263,6 +345,74 @@ TEST_F(ClientHistoryTest, OptionsAddTheTooltipLineAndTheFrostAlert) {
               QStringLiteral("Заморозки: −0.4 °C\nИзмерено 12.12.2026 в 11:59"));
     EXPECT_EQ(m.Tray().ToolTip(),
               QStringLiteral("-0.4 °C\n12.12.2026 в 11:59\nСегодня: −0.4…+1.0 °C"));
+}
+
+TEST_F(ClientHistoryTest, AServerInAnotherZoneIsNeitherStaleNorMissingFromToday) {
+    store.WriteSetting("History", "StaleTray", "True");
+    store.WriteSetting("History", "TrayTipToday", "True");
+    frmMain& m = Load();
+    // The client's clock says 12:00 (UTC); the server's says two hours less, fresh.
+    socket.Deliver("12.12.2026 09:58 1.0", socket.RemoteHostIP());
+    socket.Deliver("12.12.2026 10:00 2.5", socket.RemoteHostIP());
+    EXPECT_FALSE(m.History()->TrayMuted());
+    EXPECT_EQ(m.Tray().ToolTip(),
+              QStringLiteral("+2.5 °C\n12.12.2026 в 10:00\nСегодня: +1.0…+2.5 °C"));
+    const auto rows = Recorded();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Instant, kNow);
+    EXPECT_EQ(rows[1].Wall, kNow - 7200);
+}
+
+TEST_F(ClientHistoryTest, AlertsAfterARestartStartFromTheStoredReadings) {
+    struct Case {
+        const char* what;
+        std::vector<double> stored;  // the minutes before 11:58
+        const char* first;           // the first reply after the start
+        QString balloon;
+    };
+    const Case cases[] = {
+        {"nothing stored, already below",
+         {},
+         "12.12.2026 11:59 -0.4",
+         QStringLiteral("Заморозки: −0.4 °C\nИзмерено 12.12.2026 в 11:59")},
+        {"a crossing told before, inside the hysteresis band",
+         {1.0, -0.4, 0.2},
+         "12.12.2026 11:59 -0.1",
+         QString()},
+        {"frost began while the client was off",
+         {2.0, 1.0},
+         "12.12.2026 11:59 -1.0",
+         QStringLiteral("Заморозки: −1.0 °C\nИзмерено 12.12.2026 в 11:59")},
+    };
+    store.WriteSetting("History", "FrostAlert", "True");
+    for (const Case& c : cases) {
+        main.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(HistoryDatabasePath() + suffix);
+        }
+        {
+            std::string ignored;
+            auto history = OpenHistoryForWriting(HistoryDatabasePath().toStdString(), 50, ignored);
+            UtcSeconds t = kNow - 120 - 60 * static_cast<UtcSeconds>(c.stored.size());
+            for (double v : c.stored) {
+                history->Insert(R(t += 60, v));
+            }
+        }
+        frmMain& m = Load();
+        socket.Deliver(c.first, socket.RemoteHostIP());
+        EXPECT_EQ(m.Tray().LastBalloon(), c.balloon) << c.what;
+    }
+}
+
+TEST_F(ClientHistoryTest, AHistoryFaultIsNamedInTheTooltip) {
+    QDir().mkpath(HistoryDatabasePath());  // a folder where the file should be
+    frmMain& m = Load();
+    m.History()->Recorder().Flush();
+    socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
+    EXPECT_EQ(m.Tray().ToolTip(), QStringLiteral("-5.5 °C\n12.12.2026 в 11:59\n"
+                                                 "Файл истории не открывается; ждут записи: 1"));
+    main.reset();
+    QDir().rmdir(HistoryDatabasePath());
 }
 
 TEST_F(ClientHistoryTest, StaleTrayTurnsGreyAfterThreePollPeriodsWithoutData) {
