@@ -1,5 +1,6 @@
 # Installs the build into a scratch folder, with a prefix other than the package's /usr,
-# and checks the layout the clients rely on: the notice program next to the real client,
+# and checks the layout the clients rely on: the notice program and the history window module next to
+# the real client,
 # links in bin/ that reach it, the server on the path, the desktop entry and the icon,
 # the service unit running the program of this prefix with its defaults file, the manual
 # page and the package documents; then that installing again keeps an edited defaults
@@ -20,7 +21,8 @@ install_into_scratch()
 
 set(root ${SCRATCH}${prefix})
 set(options_file ${SCRATCH}/etc/default/temper-server)
-foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel bin/temper-server
+foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel lib/norvela/NorvelaHistory.so
+             bin/temper-server
              share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png
              lib/systemd/system/temper-server.service ${options_file}
              share/man/man1/temper-server.1.gz share/doc/norvela/copyright
