@@ -1,10 +1,9 @@
 # Installs the build into a scratch folder, with a prefix other than the package's /usr,
-# and checks the layout the clients rely on: the notice program and the history window module next to
-# the real client,
-# links in bin/ that reach it, the server on the path, the desktop entry and the icon,
-# the service unit running the program of this prefix with its defaults file, the manual
-# page and the package documents; then that installing again keeps an edited defaults
-# file.
+# and checks the layout the clients rely on: the notice program and the history window
+# module next to the real client, links in bin/ that reach it, the server on the path,
+# the desktop entry and the icon, the service unit running the program of this prefix
+# with its defaults file, the manual page and the package documents; then that
+# installing again keeps an edited defaults file.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
 set(prefix /opt/norvela)
 function(install_into_scratch)
