@@ -18,6 +18,7 @@
 #include "server/ServerLoop.h"
 #include "server/Sources.h"
 #include "server/Supervision.h"
+#include "server/TimeZone.h"
 
 namespace {
 
@@ -234,6 +235,16 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "temper-server " << VersionText(kClientMajor, kClientMinor) << std::endl;
         return kExitOk;
+    }
+
+    if (!options.replyZone.empty()) {
+        std::string error;
+        auto zone = TimeZone::Load(options.replyZone, error);
+        if (!zone) {
+            std::cerr << "temper-server: --reply-zone: " << error << std::endl;
+            return kExitUsage;
+        }
+        UseReplyZone(std::move(zone));
     }
 
     ServerLoop loop;
