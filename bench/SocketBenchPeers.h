@@ -12,7 +12,7 @@ namespace norvela::bench {
 
 using Clock = std::chrono::steady_clock;
 inline constexpr double kRoundSeconds = 1.0;
-inline constexpr int kRounds = 3;
+inline constexpr int kRounds = 5;
 inline constexpr std::size_t kPiece = 1 << 20;  // TCP bulk: bytes per SendData
 inline const std::string kRequest = "\x01Vorn_A_1.8";
 
@@ -44,5 +44,7 @@ std::optional<double> QtUdp(int serverPort);
 double PlainTcp(std::size_t volume);
 // CPU time of this process so far.
 double CpuSeconds();
+// CPU time of the calling thread so far (system calls included).
+double ThreadCpuSeconds();
 
 }  // namespace norvela::bench

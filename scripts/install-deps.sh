@@ -22,8 +22,12 @@ packages=(
   # components its tests start (a broker, its clients, promtool)
   libmosquitto-dev nlohmann-json3-dev libsystemd-dev mosquitto mosquitto-clients prometheus
   openssl
-  # building and checking the Debian package (scripts/check-package.sh)
-  dpkg-dev file lintian systemd man-db
+  # building and checking the Debian package (scripts/check-package.sh), its desktop
+  # entry and software-centre description, and a fresh install (check-fresh-install.sh)
+  dpkg-dev file lintian systemd man-db desktop-file-utils appstream debootstrap
+  # Wayland sessions (weston without a screen, Xwayland, Qt's Wayland platform) and a
+  # private D-Bus session bus for the StatusNotifierItem tray (tests/desktop)
+  weston xwayland qt6-wayland dbus-daemon
 )
 
 missing=()

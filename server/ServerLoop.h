@@ -1,8 +1,9 @@
 #pragma once
 // The event loop of temper-server: the socket component's pump of the platform, the
 // listening socket's readiness, and the system's requests to stop, which end Run
-// cleanly (POSIX: SIGINT and SIGTERM; Windows: Ctrl+C, Ctrl+Break, closing the console,
-// log-off and shut-down). Create it on the thread that runs it, before any other thread
+// cleanly (POSIX: SIGINT and SIGTERM; Windows: Ctrl+C, Ctrl+Break, closing the console
+// and shut-down, but not a user's log-off, which a server run as a service outlives).
+// Create it on the thread that runs it, before any other thread
 // starts.
 
 #include <chrono>
@@ -10,8 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvela::server {
+
+// The program's arguments without its name, as UTF-8 (Windows: the UTF-16 command line
+// of the process, whatever the ANSI code page; POSIX: argv as given).
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 class ListeningSocket;
 

@@ -123,7 +123,8 @@ std::optional<double> FileSource::ReadIioRaw(const std::string& rawText, std::st
 }
 
 std::optional<Measurement> FileSource::Read(std::string& error) {
-    const std::string name = path_.string();
+    const std::u8string utf8 = path_.u8string();
+    const std::string name(utf8.begin(), utf8.end());
     std::string why;
     const auto file = ReadSensorFile(path_, why);
     if (!file) {

@@ -4,6 +4,7 @@
 // asks; metrics on a thread of their own (Metrics.h); systemd told (Supervision.h).
 
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -57,7 +58,10 @@ std::unique_ptr<TemperatureSource> MakeSource(const Options& options, std::strin
         case SourceKind::Fixed:
             return std::make_unique<FixedSource>(options.fixedCelsius, now);
         case SourceKind::File:
-            return std::make_unique<FileSource>(options.file, now, calibration);
+            // The file name is UTF-8 on every platform.
+            return std::make_unique<FileSource>(
+                std::filesystem::path(std::u8string(options.file.begin(), options.file.end())),
+                now, calibration);
         case SourceKind::Mqtt:
             return MakeMqttSource(options.mqtt, calibration, LogLine, error);
         case SourceKind::Simulated:
@@ -245,7 +249,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const ParsedOptions parsed = ParseOptions(ProgramArguments(argc, argv));
     if (!parsed.options) {
         std::cerr << "temper-server: " << parsed.error << std::endl;
         return kExitUsage;

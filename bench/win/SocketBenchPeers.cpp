@@ -153,15 +153,24 @@ double PlainTcp(std::size_t volume) {
     return rate;
 }
 
+namespace {
+double FileTimeSeconds(const FILETIME& t) {
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                               t.dwLowDateTime) /
+           1e7;
+}
+}  // namespace
+
 double CpuSeconds() {
     FILETIME created{}, exited{}, kernel{}, user{};
     ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               1e7;
-    };
-    return seconds(kernel) + seconds(user);
+    return FileTimeSeconds(kernel) + FileTimeSeconds(user);
+}
+
+double ThreadCpuSeconds() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user);
+    return FileTimeSeconds(kernel) + FileTimeSeconds(user);
 }
 
 }  // namespace norvela::bench

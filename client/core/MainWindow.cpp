@@ -94,8 +94,21 @@ void MainWindow::ApplyStoredScheme() {
     }
 }
 
+void MainWindow::SystemColorsChanged() {
+    if (!shutDown_) {
+        ApplyStoredScheme();
+        RefreshTrayIcon();
+    }
+}
+
 void MainWindow::PlaceStoredView() {
-    view_.MoveWindow(CurrentWindow(), {Px(state_.Left), Px(state_.Top)});
+    // Read and written with one density, the one of the start: a window on a screen of
+    // another density at shutdown written in that screen's twips would come back at
+    // this one's, off every screen (x=5000 at 100 % written as 75000 twips, read at
+    // 150 % as x=7500).
+    placeTwips_ = view_.TwipsPerPixel();
+    view_.MoveWindow(CurrentWindow(), {TwipsToPixels(state_.Left, placeTwips_),
+                                       TwipsToPixels(state_.Top, placeTwips_)});
     SetViewMode(state_.FormView, true);
 }
 
@@ -144,10 +157,17 @@ void MainWindow::Shutdown() {
         return;
     }
     shutDown_ = true;
+    // The state first: at log-off removing the icon waits on the shell, and the system
+    // may end the program meanwhile. The place in the twips it was read with.
+    if (view_.WindowPlacesKnown()) {
+        const ScreenPoint place = view_.WindowPlace(CurrentWindow());
+        const double twips = placeTwips_ > 0 ? placeTwips_ : view_.TwipsPerPixel();
+        SaveOnShutdown(state_, services_.store, place.Y * twips, place.X * twips);
+    } else {
+        // The stored place stays for a run that can apply it.
+        SaveOnShutdownWithoutPlace(state_, services_.store);
+    }
     view_.SetTrayIcon(false);
-    const ScreenPoint place = view_.WindowPlace(CurrentWindow());
-    const double twips = view_.TwipsPerPixel();
-    SaveOnShutdown(state_, services_.store, place.Y * twips, place.X * twips);
     core_.Stop();
     view_.Hide(TemperWindow::Compact);
     view_.Hide(TemperWindow::Full);

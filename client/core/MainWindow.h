@@ -50,8 +50,8 @@ public:
     // The program's exit status: 1 after a failed start, else 0.
     int ExitStatus() const { return startFailed_ ? 1 : 0; }
     // QueryUnload and Unload, for every way of ending (the menu's "E&xit", closing a
-    // window, log-off, a signal or console event): removes the tray icon, writes the
-    // window state and the last measurement, stops every timer and socket event, hides
+    // window, log-off, a signal or console event): writes the window state and the
+    // last measurement, removes the tray icon, stops every timer and socket event, hides
     // the windows and tells the face to end. Runs once; nothing runs after it.
     void Shutdown();
     bool IsShutDown() const { return shutDown_; }
@@ -68,8 +68,12 @@ public:
     void ChooseFormat(int index);
     // "Настройка" in the menu.
     void mnuOptions_Click();
-    // The full view was minimised (the title-bar button, the system menu).
+    // A window was minimised (the title-bar button, the system menu, Win+M, "show
+    // desktop", another program).
     void Minimised();
+    // The system's colours changed (high contrast, a theme): the schemes that use them
+    // are painted again.
+    void SystemColorsChanged();
     // Fills the format captions and check marks of the menu without opening it.
     void PrepareFormatMenu();
     const PopUpMenuLook& Menu() const { return menu_; }
@@ -125,7 +129,8 @@ private:
     ClientState state_;
     ClientCore core_;
     PopUpMenuLook menu_;
-    int temperLeft_ = 0;  // the full view's temperature label inside its frame, pixels
+    int temperLeft_ = 0;     // the full view's temperature label inside its frame, pixels
+    double placeTwips_ = 0;  // twips per pixel of the stored window place
     bool shutDown_ = false;
     bool startFailed_ = false;
     // The window a button went down on and where, until the mouse moves far enough.

@@ -62,6 +62,9 @@ public:
     virtual void SetCaption(const std::string& caption) = 0;
     // Top-left corner of a window, frame included, in pixels.
     virtual ScreenPoint WindowPlace(TemperWindow window) const = 0;
+    // False where the program can neither learn nor choose where its windows stand (a
+    // native Wayland window): WindowPlace then says nothing true.
+    virtual bool WindowPlacesKnown() const { return true; }
     virtual void MoveWindow(TemperWindow window, ScreenPoint place) = 0;
     virtual bool IsShown(TemperWindow window) const = 0;
     // Shows a window (not minimised) on top of all windows.

@@ -70,16 +70,15 @@ HostAddress LookupHostAddress(const std::string& text) {
     return {address, wsa::inet_ntoa(address), 0};
 }
 
-// Runs an event handler from a copy (the handler may destroy the object that holds it);
-// false when the object died meanwhile.
-template <class Function, class... Args>
-bool Fire(const std::shared_ptr<int>& lifeToken, const Function& handler, Args&&... args) {
+// Runs an event handler (which keeps itself alive while it runs: it may destroy the
+// object that holds it); false when the object died meanwhile.
+template <class Event, class... Args>
+bool Fire(const std::shared_ptr<int>& lifeToken, const Event& handler, Args&&... args) {
     if (!handler) {
         return true;
     }
-    Function call = handler;
     std::weak_ptr<int> alive = lifeToken;
-    call(std::forward<Args>(args)...);
+    handler(std::forward<Args>(args)...);
     return !alive.expired();
 }
 
@@ -373,6 +372,7 @@ void CSocketMaster::CloseSck() {
     DestroySocket();
     boundPortNo = 0;
     remoteIpText.clear();
+    remoteIpAddress.reset();
     recvQueue.Clear();
     sendQueue.Clear();
     sendChunkSize = recvChunkSize = 0;
@@ -703,7 +703,12 @@ void CSocketMaster::TakeBytes(std::uint8_t* area, std::size_t size, bool peek,
 
 void CSocketMaster::StorePeerAddress(const wsa::Address& address) {
     remotePortNo = address.port;
-    remoteIpText = wsa::inet_ntoa(address.ip);
+    // Every datagram stores its sender, nearly always the same one: the text is written
+    // again only when the address changes.
+    if (!remoteIpAddress || *remoteIpAddress != address.ip) {
+        remoteIpText = wsa::inet_ntoa(address.ip);
+        remoteIpAddress = address.ip;
+    }
 }
 
 std::int32_t CSocketMaster::RecvDataToBuffer() {
@@ -945,6 +950,7 @@ void CSocketMaster::AcceptConnection() {
     const std::int32_t savedPort = remotePortNo;
     const std::string savedHost = remoteHostText;
     const std::string savedIp = remoteIpText;
+    const std::optional<std::uint32_t> savedIpAddress = remoteIpAddress;
     QueryPeer(s);
     if (!RaiseConnectionRequest(s)) {
         RefuseConnection(s);  // the listener went away inside its handler
@@ -954,6 +960,7 @@ void CSocketMaster::AcceptConnection() {
         remotePortNo = savedPort;
         remoteHostText = savedHost;
         remoteIpText = savedIp;
+        remoteIpAddress = savedIpAddress;
     }
     RefuseConnection(s);
 }
@@ -965,6 +972,7 @@ void CSocketMaster::QueryPeer(std::int32_t socket) {
     } else {
         remotePortNo = 0;
         remoteIpText.clear();
+        remoteIpAddress.reset();
         remoteHostText.clear();
     }
 }

@@ -166,6 +166,7 @@ private:
     std::string remoteHostText;
     std::int32_t remotePortNo = 0;
     std::string remoteIpText;
+    std::optional<std::uint32_t> remoteIpAddress;  // what remoteIpText was made from
     std::int32_t localPortNo = 0;
     std::int32_t boundPortNo = 0;
     std::string localIpText;

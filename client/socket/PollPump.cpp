@@ -3,6 +3,7 @@
 // System headers.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,47 +12,141 @@
 
 namespace norvela {
 
-// The descriptors of one wait and, beside each watched one, the watch it was built
-// from (index 0 is the self-pipe).
+// What one wait found, as poll() would have reported it: index 0 is the self-pipe, each
+// other entry a watched descriptor with the watch it was reported for.
 struct PollPump::PollSet {
     struct Polled {
         int fd;
         std::uint64_t generation;
     };
+    std::vector<epoll_event> events = std::vector<epoll_event>(64);
     std::vector<pollfd> fds;
     std::vector<Polled> ids;
 };
 
-PollPump::PollPump() : pollSet_(std::make_unique<PollSet>()), runner_(std::this_thread::get_id()) {
-    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::system_error(errno, std::generic_category(), "PollPump");
+namespace {
+
+constexpr std::uint64_t kWakePipe = ~std::uint64_t{0};
+
+// The kernel's record of a watch: the descriptor and the low half of its generation.
+std::uint64_t Key(int fd, std::uint64_t generation) {
+    return (generation << 32) | static_cast<std::uint32_t>(fd);
+}
+
+std::uint32_t EventsOf(unsigned interest) {
+    std::uint32_t events = 0;
+    if ((interest & EventPump::Readable) != 0) {
+        events |= EPOLLIN;
     }
+    if ((interest & EventPump::Writable) != 0) {
+        events |= EPOLLOUT;
+    }
+    return events;
+}
+
+}  // namespace
+
+PollPump::PollPump() : pollSet_(std::make_unique<PollSet>()), runner_(std::this_thread::get_id()) {
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0 || ::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        int error = errno;
+        if (epoll_ >= 0) {
+            ::close(epoll_);
+        }
+        throw std::system_error(error, std::generic_category(), "PollPump");
+    }
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.u64 = kWakePipe;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wakePipe_[0], &wake);
 }
 
 PollPump::~PollPump() {
+    ::close(epoll_);
     ::close(wakePipe_[0]);
     ::close(wakePipe_[1]);
 }
 
+void PollPump::Changed(int fd, Entry& entry) {
+    if (!entry.changed) {
+        entry.changed = true;
+        changed_.push_back(fd);
+    }
+}
+
 void PollPump::Watch(int fd, unsigned interest, ReadyHandler onReady) {
-    watches_[fd] = Entry{interest, nextGeneration_++, std::move(onReady)};
+    Entry& entry = watches_[fd];
+    entry.interest = interest;
+    entry.generation = nextGeneration_++;
+    entry.onReady = std::move(onReady);
+    Changed(fd, entry);
 }
 
 void PollPump::SetInterest(int fd, unsigned interest) {
     auto it = watches_.find(fd);
-    if (it != watches_.end()) {
+    if (it != watches_.end() && it->second.interest != interest) {
         it->second.interest = interest;
+        Changed(fd, it->second);
     }
 }
 
 void PollPump::Unwatch(int fd) {
-    watches_.erase(fd);
+    auto it = watches_.find(fd);
+    if (it == watches_.end()) {
+        return;
+    }
+    if (it->second.registered) {
+        // Now, while the descriptor is still open (it is usually closed next).
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+    }
+    watches_.erase(it);
+}
+
+void PollPump::Register() {
+    for (int fd : changed_) {
+        auto it = watches_.find(fd);
+        if (it == watches_.end() || !it->second.changed) {
+            continue;  // unwatched since (a watch of it again is listed again)
+        }
+        Entry& entry = it->second;
+        entry.changed = false;
+        if (entry.interest == None) {
+            // Not in the kernel's set at all, so hang-ups and errors cannot spin either.
+            if (entry.registered) {
+                ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+                entry.registered = false;
+            }
+            continue;
+        }
+        if (entry.registered && entry.registeredInterest == entry.interest &&
+            entry.registeredGeneration == entry.generation) {
+            continue;
+        }
+        epoll_event event{};
+        event.events = EventsOf(entry.interest);
+        event.data.u64 = Key(fd, entry.generation);
+        // The kernel drops a descriptor once it is closed, and a descriptor it still has
+        // may be another's of the same number: each operation falls back on the other.
+        int op = entry.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
+        if (::epoll_ctl(epoll_, op, fd, &event) != 0) {
+            op = op == EPOLL_CTL_MOD ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+            if (::epoll_ctl(epoll_, op, fd, &event) != 0) {
+                entry.registered = false;  // not a descriptor the kernel can watch
+                continue;
+            }
+        }
+        entry.registered = true;
+        entry.registeredInterest = entry.interest;
+        entry.registeredGeneration = entry.generation;
+    }
+    changed_.clear();
 }
 
 void PollPump::Post(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         posted_.push_back(std::move(task));
+        hasPosted_.store(true, std::memory_order_release);
     }
     // The pump's own thread finds the task before it waits again. Another thread's task
     // may come while the pump waits: wake it. (RunOnce names its thread before it looks
@@ -64,10 +159,14 @@ void PollPump::Post(std::function<void()> task) {
 }
 
 int PollPump::RunPosted() {
+    if (!hasPosted_.load(std::memory_order_acquire)) {
+        return 0;  // the usual case: no lock, no queue
+    }
     std::deque<std::function<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(postedMutex_);
         tasks.swap(posted_);
+        hasPosted_.store(false, std::memory_order_relaxed);
     }
     for (auto& task : tasks) {
         task();
@@ -91,38 +190,36 @@ int PollPump::RunOnce(int timeoutMs) {
 
 int PollPump::Poll(PollSet& set, int timeoutMs) {
     ++waits_;
-    {
-        std::lock_guard<std::mutex> lock(postedMutex_);
-        if (!posted_.empty()) {
-            timeoutMs = 0;  // tasks are waiting: only look at the descriptors
-        }
+    if (hasPosted_.load(std::memory_order_acquire)) {
+        timeoutMs = 0;  // tasks are waiting: only look at the descriptors
     }
+    Register();
     std::vector<pollfd>& fds = set.fds;
     std::vector<PollSet::Polled>& ids = set.ids;
     fds.clear();
     ids.clear();
     fds.push_back({wakePipe_[0], POLLIN, 0});
-    for (const auto& [fd, entry] : watches_) {
-        if (entry.interest == None) {
-            continue;  // not polled at all, so hang-ups and errors cannot spin either
-        }
-        short events = 0;
-        if ((entry.interest & Readable) != 0) {
-            events |= POLLIN;
-        }
-        if ((entry.interest & Writable) != 0) {
-            events |= POLLOUT;
-        }
-        fds.push_back({fd, events, 0});
-        ids.push_back({fd, entry.generation});
-    }
-    int count = ::poll(fds.data(), fds.size(), timeoutMs);
+    int count =
+        ::epoll_wait(epoll_, set.events.data(), static_cast<int>(set.events.size()), timeoutMs);
     if (count > 0) {
         ++wakeUps_;
-    } else {
-        for (pollfd& p : fds) {
-            p.revents = 0;  // a time-out or an interrupted wait saw nothing
+    }
+    // The events as poll() reports them (epoll's bits are poll's), for the loop below.
+    for (int i = 0; i < count; ++i) {
+        const epoll_event& event = set.events[static_cast<std::size_t>(i)];
+        const auto revents = static_cast<short>(event.events);
+        if (event.data.u64 == kWakePipe) {
+            fds[0].revents = revents;
+            continue;
         }
+        const int fd = static_cast<int>(static_cast<std::uint32_t>(event.data.u64));
+        auto it = watches_.find(fd);
+        if (it == watches_.end() ||
+            static_cast<std::uint32_t>(it->second.generation) != (event.data.u64 >> 32)) {
+            continue;  // a watch that has gone since the kernel was told
+        }
+        fds.push_back({fd, static_cast<short>(EventsOf(it->second.interest)), revents});
+        ids.push_back({fd, it->second.generation});
     }
     int ran = 0;
     for (std::size_t i = 1; i < fds.size(); ++i) {

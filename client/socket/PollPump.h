@@ -1,6 +1,12 @@
 #pragma once
-// EventPump over poll(): the caller drives it with RunOnce, RunUntil or Run. Used by
-// the tests and by temper-server.
+// EventPump over Linux's epoll: the caller drives it with RunOnce, RunUntil or Run.
+// Used by the tests and by temper-server.
+//
+// The kernel keeps the watched set between waits, so a wait costs one system call
+// whatever is watched, and the self-pipe costs nothing until another thread writes to
+// it. Interest changes are only noted and handed to the kernel before the next wait,
+// and only when they differ from what it has: a callback that turns a descriptor's
+// interest off and on again (a receive from inside a read notification) costs no call.
 //
 // Tasks posted on the pump's own thread wait in the queue and make the next wait
 // return at once; only a task posted from another thread wakes a waiting pump through
@@ -14,6 +20,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "client/socket/EventPump.h"
 
@@ -45,12 +52,20 @@ private:
         unsigned interest = 0;
         std::uint64_t generation = 0;
         ReadyHandler onReady;
+        bool changed = false;     // listed in changed_
+        bool registered = false;  // in the kernel's set
+        unsigned registeredInterest = 0;
+        std::uint64_t registeredGeneration = 0;
     };
     struct PollSet;  // what one wait looks at
     int RunPosted();
     int Poll(PollSet& set, int timeoutMs);
+    void Changed(int fd, Entry& entry);
+    void Register();  // hands the noted changes to the kernel
 
     std::unordered_map<int, Entry> watches_;
+    std::vector<int> changed_;  // descriptors whose interest or watch changed
+    int epoll_ = -1;
     // Reused by the outermost RunOnce so that a busy loop allocates nothing; a RunOnce
     // nested in a callback gets a set of its own.
     std::unique_ptr<PollSet> pollSet_;
@@ -62,6 +77,9 @@ private:
     std::atomic<std::thread::id> runner_;  // the thread that runs the pump
     std::mutex postedMutex_;
     std::deque<std::function<void()>> posted_;
+    // Set with the first task queued, cleared when the queue is taken: a loop with
+    // nothing posted checks it without taking the lock.
+    std::atomic<bool> hasPosted_{false};
 };
 
 }  // namespace norvela

@@ -21,6 +21,7 @@
 #include "client/ui/QtTimerFactory.h"
 #include "client/ui/QtTranslations.h"
 #include "client/ui/frmMain.h"
+#include "common/ui/DisplayPlatform.h"
 #include "common/ui/SkipTaskbar.h"
 
 namespace norvela {
@@ -74,7 +75,10 @@ void WatchTerminationSignals(QObject* parent, const std::function<void()>& onSig
 }  // namespace
 
 int RunClient(int argc, char** argv, const ClientBuild& build) {
+    // On a Wayland session the window keeps its place and stays on top through Xwayland.
+    DisplayPlatformChoice displayPlatform(argc, argv);
     QApplication app(argc, argv);
+    displayPlatform.Release();  // Brisnel, started later, chooses for itself
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);  // honours the scheme colours of every control

@@ -46,9 +46,10 @@ frmMain::frmMain(const Platform& platform)
     setWindowIcon(programIcon_);
     winTemper_->setWindowIcon(programIcon_);
     rules_.emplace(platform_.services, static_cast<MainWindowView&>(*this));
-    tray_ = std::make_unique<TrayIcon>(TrayIcon::Actions{[this] { rules_->mnuPopUpShow_Click(); },
-                                                         [this] { rules_->SetTemperFormat(); }},
-                                       this);
+    tray_ = std::make_unique<TrayIcon>(
+        TrayIcon::Actions{[this] { rules_->mnuPopUpShow_Click(); },
+                          [this] { rules_->SetTemperFormat(); }, mnuPopUp},
+        this);
 }
 
 frmMain::~frmMain() {
@@ -144,6 +145,10 @@ void frmMain::BuildMenu() {
                                      [this] { rules_->mnuOptions_Click(); });
     mnuPopUpExit =
         mnuPopUp->addAction(QStringLiteral("E&xit"), this, [this] { rules_->Shutdown(); });
+    // A tray that opens the menu itself (D-Bus) asks for the items of a menu as it opens.
+    for (QMenu* menu : {mnuPopUp, frmt}) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { rules_->PrepareFormatMenu(); });
+    }
 }
 
 void frmMain::EndNow() {
@@ -236,6 +241,10 @@ void frmMain::SetCaption(const std::string& caption) {
 ScreenPoint frmMain::WindowPlace(TemperWindow window) const {
     const QPoint place = PlaceOf(window).Get();
     return {place.x(), place.y()};
+}
+
+bool frmMain::WindowPlacesKnown() const {
+    return norvela::WindowPlacesKnown();
 }
 
 void frmMain::MoveWindow(TemperWindow window, ScreenPoint place) {

@@ -107,6 +107,7 @@ private:
     bool TrayAvailable() const override;
     void SetCaption(const std::string& caption) override;
     ScreenPoint WindowPlace(TemperWindow window) const override;
+    bool WindowPlacesKnown() const override;
     void MoveWindow(TemperWindow window, ScreenPoint place) override;
     bool IsShown(TemperWindow window) const override;
     void ShowOnTop(TemperWindow window) override;

@@ -23,9 +23,11 @@ int RunClient(const ClientBuild& build) {
     frmMain main(frmMain::Platform{
         {clock, timers, *socket, launcher, store, build.buildTag, build.rebindOnError,
          ProgramFolder()},
-        [](const std::string& title, const std::string& text) {
-            MessageBoxW(nullptr, Widen(text).c_str(), Widen(title).c_str(),
-                        MB_OK | MB_ICONSTOP | MB_SETFOREGROUND);
+        // Owned by the client's window and topmost itself, so that the always-on-top
+        // temperature window never covers it.
+        [&main](const std::string& title, const std::string& text) {
+            MessageBoxW(main.OwnerWindow(), Widen(text).c_str(), Widen(title).c_str(),
+                        MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
         },
         [&store](frmMain& window) {
             ShowOptionsDialog(window.Window(), window.State(), store, window.Rules());

@@ -50,9 +50,9 @@ void MainWindowLook::Layout(UINT dpi) {
     for (HFONT font : {frameFont_, dateFont_, temperFont_, creditFont_}) {
         DeleteObject(font);
     }
-    frameFont_ = DesignFont(L"MS Sans Serif", 8.25, false, dpi);
-    dateFont_ = DesignFont(L"MS Sans Serif", 9.75, true, dpi);
-    temperFont_ = DesignFont(L"MS Sans Serif", 18, true, dpi);
+    frameFont_ = DesignFont(L"Microsoft Sans Serif", 8.25, false, dpi);
+    dateFont_ = DesignFont(L"Microsoft Sans Serif", 9.75, true, dpi);
+    temperFont_ = DesignFont(L"Microsoft Sans Serif", 18, true, dpi);
     creditFont_ = DesignFont(L"Times New Roman", 9.75, true, dpi);
 
     const double twipsPerPixel = TwipsPerPixelForDpi(dpi);

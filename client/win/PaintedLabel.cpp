@@ -28,7 +28,8 @@ HFONT SmallerFontToFit(HDC dc, HFONT font, const std::wstring& text, int room) {
 
 }  // namespace
 
-// The design's faces at their point sizes ("MS Sans Serif", "Times New Roman").
+// The design's faces at their point sizes ("MS Sans Serif" as its TrueType twin
+// "Microsoft Sans Serif", "Times New Roman").
 HFONT DesignFont(const wchar_t* face, double points, bool bold, UINT dpi) {
     return CreateFontW(-static_cast<int>(points * dpi / 72.0 + 0.5), 0, 0, 0,
                        bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,

@@ -21,7 +21,8 @@ struct PaintedLabel {
     bool ShrinkToFit = false;  // the text is never clipped: a smaller face when needed
 };
 
-// The design's faces at their point sizes ("MS Sans Serif", "Times New Roman").
+// The design's faces at their point sizes ("MS Sans Serif" as its TrueType twin
+// "Microsoft Sans Serif", "Times New Roman").
 HFONT DesignFont(const wchar_t* face, double points, bool bold, UINT dpi);
 
 void PaintLabel(HDC dc, const PaintedLabel& label);

@@ -31,7 +31,7 @@ frmMain::frmMain(const Platform& platform)
     tray_ = std::make_unique<TrayIcon>(owner_,
                                        TrayMouse::Actions{[this] { rules_->mnuPopUpShow_Click(); },
                                                           [this] { rules_->SetTemperFormat(); }});
-    trayPicture_ = std::make_unique<TrayPicture>(programIcon_);
+    trayPicture_ = std::make_unique<TrayPicture>(instance_, 1, programIcon_);
 }
 
 frmMain::~frmMain() {
@@ -219,7 +219,7 @@ void frmMain::Invalidate() {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(trayPicture_->Refresh(State()), kTrayIconId);
+        tray_->TrayIconChange(trayPicture_->Refresh(State(), TrayDpi()), kTrayIconId);
     }
 }
 
@@ -285,6 +285,14 @@ LRESULT frmMain::OnOwnerMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 rules_->Shutdown();
             }
             return 0;
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // High contrast or another theme: the "Windows" scheme's colours are the
+            // system's, read again.
+            if (rules_) {
+                rules_->SystemColorsChanged();
+            }
+            return DefWindowProcW(owner_, message, wParam, lParam);
         case WM_CLOSE:
             rules_->Shutdown();
             return 0;
@@ -351,6 +359,10 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
                 return 0;
             }
             break;
+        case WM_CONTEXTMENU:
+            // The menu key or Shift+F10: the pop-up menu, as a right click opens it.
+            rules_->SetTemperFormat();
+            return 0;
         case WM_CLOSE:
             rules_->Shutdown();
             return 0;

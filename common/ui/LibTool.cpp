@@ -59,6 +59,10 @@ void DragWindow(QWidget* window) {
     activeDrag = new MouseDragFilter(window, QCursor::pos());
 }
 
+bool WindowPlacesKnown() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void SetTopMost(QWidget* window, bool flag) {
     if (window == nullptr) {
         return;

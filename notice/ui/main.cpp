@@ -6,13 +6,17 @@
 
 #include <vector>
 
+#include "common/ui/DisplayPlatform.h"
 #include "common/ui/SkipTaskbar.h"
 #include "notice/core/NoticeCommandLine.h"
 #include "notice/ui/PreviousInstance.h"
 #include "notice/ui/frmBrisnel.h"
 
 int main(int argc, char** argv) {
+    // Stays on top on a Wayland session too (through Xwayland), as the client does.
+    norvela::DisplayPlatformChoice platform(argc, argv);
     QApplication app(argc, argv);
+    platform.Release();
     norvela::KeepWindowsOutOfTaskbar();
 
     // A notice is already open: it carries on and this one ends without a window.

@@ -58,11 +58,12 @@ frmBrisnel::frmBrisnel(VersionDigits VerCif, NoticeAnimation::Random random, lon
     }
 
     twipsPerPixel_ = ScreenTwipsPerPixel();
-    // "MS Sans Serif" 9.75 pt bold, Cyrillic character set.
+    // The design's "MS Sans Serif" 9.75 pt bold, Cyrillic character set, as its TrueType
+    // twin: the raster face is drawn blocky or replaced at 125 % and more.
     lineFont_ =
         CreateFontW(-TwipsToPixels(kLineFontPoints * 20.0, twipsPerPixel_), 0, 0, 0, FW_BOLD, FALSE,
                     FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Microsoft Sans Serif");
 
     // A fixed tool window (small title bar, close button only), empty caption, out of the
     // taskbar, topmost, layered and fully opaque.

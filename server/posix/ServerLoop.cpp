@@ -16,6 +16,10 @@
 
 namespace norvela::server {
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
 struct ServerLoop::Platform {
     PollPump pump;
     int signalFd = -1;

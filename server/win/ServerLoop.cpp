@@ -1,18 +1,21 @@
 // The loop on the socket component's message-loop pump. The listening socket's FD_READ
 // reaches a message-only window of the loop (WSAAsyncSelect); the console's control
-// events (Ctrl+C, Ctrl+Break, closing the console, log-off, shut-down) arrive on a
-// thread of their own and quit the pump.
+// events (Ctrl+C, Ctrl+Break, closing the console, shut-down) arrive on a thread of
+// their own and quit the pump; a user's log-off is let pass.
 #include "server/ServerLoop.h"
 
 // System headers, winsock2.h first.
 #include <winsock2.h>
 
 #include <windows.h>
+// (kept apart so that sorting leaves the order)
+#include <shellapi.h>
 
 #include <mutex>
 #include <system_error>
 
 #include "client/socket/win/MessagePump.h"
+#include "common/win/WideText.h"
 #include "server/Datagrams.h"
 #include "server/win/SystemError.h"
 
@@ -35,6 +38,11 @@ std::mutex stopMutex;
 ServerLoop* stopTarget = nullptr;
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
+    if (event == CTRL_LOGOFF_EVENT) {
+        // A user logging off: a server run as a service (or by the task scheduler) serves
+        // on; in a user's own console it ends with the session anyway.
+        return TRUE;
+    }
     {
         std::lock_guard<std::mutex> lock(stopMutex);
         if (stopTarget == nullptr) {
@@ -42,7 +50,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
         }
         stopTarget->Quit();
     }
-    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         // The system ends the process as soon as this returns: it waits here while the
         // main thread stops the server, and main's return ends the process with 0.
         ::Sleep(INFINITE);
@@ -75,6 +83,19 @@ LRESULT CALLBACK SocketWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 const wchar_t kSocketWindowClass[] = L"TemperServerSocketWindow";
 
 }  // namespace
+
+std::vector<std::string> ProgramArguments(int, char**) {
+    // The narrow argv went through the ANSI code page: a path with letters outside it
+    // (Cyrillic on a Western system, say) would arrive as question marks.
+    int count = 0;
+    wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; words != nullptr && i < count; ++i) {
+        arguments.push_back(Narrow(words[i]));
+    }
+    ::LocalFree(words);
+    return arguments;
+}
 
 ServerLoop::ServerLoop() : platform_(std::make_unique<Platform>()) {
     WNDCLASSEXW cls{};

@@ -62,6 +62,7 @@ for _ in $(seq 100); do
 done
 
 export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY  # an X11 desktop, also when the tests run inside a Wayland session
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -1,7 +1,8 @@
 # Installs the build into a scratch folder and checks the layout the clients rely on:
-# the notice program next to the real client, links in bin/ that reach it, the server
-# on the path, the desktop entry and the icon, the service unit with its defaults file,
-# the manual page and the package documents.
+# the notice program and the history window module next to the real client, links in
+# bin/ that reach it, the server on the path, the desktop entry (validated), the
+# software-centre description (validated) and the icons, the service unit with its
+# defaults file, the manual page and the package documents.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(
@@ -12,8 +13,15 @@ if(NOT result EQUAL 0)
 endif()
 
 set(root ${SCRATCH}/usr)
-foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel bin/temper-server
-             share/applications/norvela.desktop share/icons/hicolor/32x32/apps/norvela.png
+foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel
+             lib/norvela/NorvelaHistory.so bin/temper-server
+             share/applications/norvela.desktop share/metainfo/org.example.norvela.metainfo.xml
+             share/icons/hicolor/16x16/apps/norvela.png share/icons/hicolor/22x22/apps/norvela.png
+             share/icons/hicolor/24x24/apps/norvela.png share/icons/hicolor/32x32/apps/norvela.png
+             share/icons/hicolor/48x48/apps/norvela.png share/icons/hicolor/64x64/apps/norvela.png
+             share/icons/hicolor/128x128/apps/norvela.png
+             share/icons/hicolor/256x256/apps/norvela.png
+             share/icons/hicolor/scalable/apps/norvela.svg
              lib/systemd/system/temper-server.service ../etc/default/temper-server
              share/man/man1/temper-server.1.gz share/doc/norvela/copyright
              share/doc/norvela/changelog.gz)
@@ -40,4 +48,20 @@ file(STRINGS ${root}/share/applications/norvela.desktop exec REGEX "^(Exec|Icon)
 if(NOT exec STREQUAL "Exec=Norvela;Icon=norvela")
   message(FATAL_ERROR "desktop entry: ${exec}")
 endif()
+# Software centres and menus read these: Debian's validators, every remark an error.
+foreach(check "desktop-file-validate;share/applications/norvela.desktop"
+              "appstreamcli;validate;--no-net;--pedantic;share/metainfo/org.example.norvela.metainfo.xml")
+  list(POP_BACK check file)
+  list(GET check 0 tool)
+  find_program(tool_path ${tool})
+  if(NOT tool_path)
+    message(FATAL_ERROR "${tool} is missing (scripts/install-deps.sh installs it)")
+  endif()
+  execute_process(COMMAND ${check} ${root}/${file} RESULT_VARIABLE result
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT result EQUAL 0 OR (tool STREQUAL "desktop-file-validate" AND out))
+    message(FATAL_ERROR "${tool} ${file}:\n${out}")
+  endif()
+  unset(tool_path CACHE)
+endforeach()
 file(REMOVE_RECURSE ${SCRATCH})

@@ -322,6 +322,21 @@ TEST_P(ClientE2e, ShowsTheMeasurementOfTemperServer) {
         << date.toStdString();
 }
 
+// The chart libraries belong to the history window module, which the client loads only
+// when the window is first opened: a running client that has polled has none of them.
+TEST_P(ClientE2e, TheChartLibrariesWaitForTheHistoryWindow) {
+    UdpPeer server;
+    Listen(server, "127.0.0.18");
+    StartClient("127.0.0.18");
+    server.Reply(Expect(server, PollRequest()), "21.12.2023 14:05 -7.3");
+    ASSERT_TRUE(WaitForSetting("Temper", Real("-7.3")));
+    QFile maps(QString("/proc/%1/maps").arg(client_.Pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6Charts")) << "Qt Charts loaded at start";
+    EXPECT_FALSE(mapped.contains("libQt6OpenGLWidgets")) << "Qt OpenGL Widgets loaded at start";
+}
+
 const Build kBuilds[] = {{"Norvela", NORVELA_E2E_CLIENT, kBuildTagNorvela},
                          {"NorvelaX", NORVELA_E2E_CLIENTX, kBuildTagNorvelaX}};
 

@@ -17,6 +17,7 @@ public:
     double twipsPerPixel = 15;
     int dragDistance = 4;
     bool trayAvailable = true;
+    bool placesKnown = true;  // false: a native Wayland window
 
     std::string caption;
     ScreenPoint places[2];
@@ -35,12 +36,15 @@ public:
     // What happens while a modal window is open (the user, a signal, log-out).
     std::function<void()> whileOptionsOpen;
     std::function<void()> whileMessageOpen;
+    // Called as the tray icon is added or removed (the order of the shutdown's steps).
+    std::function<void(bool)> onTrayIcon;
 
     double TwipsPerPixel() const override { return twipsPerPixel; }
     int DragDistance() const override { return dragDistance; }
     bool TrayAvailable() const override { return trayAvailable; }
     void SetCaption(const std::string& text) override { caption = text; }
     ScreenPoint WindowPlace(TemperWindow window) const override { return places[Index(window)]; }
+    bool WindowPlacesKnown() const override { return placesKnown; }
     void MoveWindow(TemperWindow window, ScreenPoint place) override {
         places[Index(window)] = place;
     }
@@ -53,7 +57,12 @@ public:
     void SetTransparency(int level) override { transparency = level; }
     void PaintMenu(const PopUpMenuLook& look) override { menu = look; }
     void OpenMenu() override { ++menusOpened; }
-    void SetTrayIcon(bool added) override { trayIcon = added; }
+    void SetTrayIcon(bool added) override {
+        trayIcon = added;
+        if (onTrayIcon) {
+            onTrayIcon(added);
+        }
+    }
     void ShowCriticalMessage(const std::string& title, const std::string& text) override {
         messages.emplace_back(title, text);
         if (whileMessageOpen) {

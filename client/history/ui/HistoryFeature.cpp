@@ -1,11 +1,12 @@
 #include "client/history/ui/HistoryFeature.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "client/history/core/SqliteHistoryStore.h"
 #include "client/history/core/StaleTray.h"
-#include "client/history/ui/frmHistory.h"
+#include "client/history/ui/HistoryWindowLoader.h"
 
 namespace norvela {
 
@@ -71,7 +72,7 @@ void HistoryFeature::DataReply(const std::string& fromAddress) {
             }
         }
     }
-    if (outcome != HistoryRecorder::Outcome::Same && window_ && window_->isVisible()) {
+    if (outcome != HistoryRecorder::Outcome::Same && window_ && window_->Widget()->isVisible()) {
         window_->Reload();
     }
     // The new reading changes today's figures and may end a stale spell.
@@ -166,8 +167,16 @@ void HistoryFeature::ShowWindow() {
             [this] { return Today(); },
             [this] { return clock_.NowUtcSeconds(); },
         };
-        window_ = std::make_unique<frmHistory>(std::move(sources), options_);
-        connect(window_.get(), &frmHistory::optionsChanged, this, &HistoryFeature::ApplyOptions);
+        QString error;
+        window_ = CreateHistoryWindow(
+            HistoryWindowModulePath(),
+            {std::move(sources), options_, [this](const HistoryOptions& o) { ApplyOptions(o); }},
+            error);
+        if (!window_) {
+            QMessageBox::warning(nullptr, QStringLiteral("Norvela"),
+                                 QStringLiteral("Окно истории не открывается: %1").arg(error));
+            return;
+        }
     }
     const auto scheme = static_cast<std::size_t>(state_.DefCScheme);
     if (scheme < state_.Schemes.size()) {
@@ -175,9 +184,10 @@ void HistoryFeature::ShowWindow() {
     }
     window_->SetCorrection(state_.TCorrect);
     window_->Reload();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    QWidget* widget = window_->Widget();
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
 }
 
 void HistoryFeature::ApplyOptions(const HistoryOptions& options) {

@@ -20,7 +20,7 @@ class QWidget;
 
 namespace norvela {
 
-class frmHistory;
+class HistoryWindow;
 
 // $XDG_DATA_HOME/Norvela/history.sqlite (by default ~/.local/share/Norvela/history.sqlite).
 QString HistoryDatabasePath();
@@ -48,14 +48,16 @@ public:
     QString TrayTipLine() const;
     // The tray digits are drawn in grey: the option is on and the data is stale.
     bool TrayMuted() const;
-    // "История…": shows the window (made on first use) with the current scheme.
+    // "История…": shows the window (made on first use, from the history window module)
+    // with the current scheme. A module that cannot be loaded is reported in a message
+    // box; the client goes on without the window.
     void ShowWindow();
     // Options changed in the window: stored and applied.
     void ApplyOptions(const HistoryOptions& options);
 
     const HistoryOptions& Options() const { return options_; }
     HistoryRecorder& Recorder() { return *recorder_; }
-    frmHistory* Window() const { return window_.get(); }
+    HistoryWindow* Window() const { return window_.get(); }
 
 private:
     DayStats Today() const;
@@ -77,7 +79,7 @@ private:
     bool muted_ = false;  // as last drawn
     bool alertsPrimed_ = false;
     std::unique_ptr<Timer> staleTimer_;
-    std::unique_ptr<frmHistory> window_;
+    std::unique_ptr<HistoryWindow> window_;
 };
 
 }  // namespace norvela

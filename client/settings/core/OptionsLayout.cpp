@@ -122,11 +122,12 @@ constexpr std::array kTable = std::to_array<OptionsControl>({
 
     {chkOkCancel(1), K::ButtonBox, D, {510, 7350, 1005, 345}, "Ввод", "", 0, F::Bold, kTabStop},
     {chkOkCancel(0), K::ButtonBox, D, {2070, 7350, 1005, 345}, "Отмена", "", 0, F::Bold, kTabStop},
-    // Below the dialog's lower edge, never seen.
+    // Below the dialog's lower edge, never seen: Enter and Esc reach them, the Tab key
+    // does not (the focus would go out of sight).
     {cmdOkCancel(1), K::CommandButton, D, {630, 8220, 1005, 345}, "OK",
-     "Передать установки Norvela", 0, F::Dialog, kTabStop | kDefault},
+     "Передать установки Norvela", 0, F::Dialog, kDefault},
     {cmdOkCancel(0), K::CommandButton, D, {1770, 8220, 1005, 345}, "Cancel",
-     "Не сохранять установки", 0, F::Dialog, kTabStop | kCancel},
+     "Не сохранять установки", 0, F::Dialog, kCancel},
 });
 // clang-format on
 

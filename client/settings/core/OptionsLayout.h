@@ -85,7 +85,7 @@ inline constexpr bool IsScrollBar(ControlKind kind) {
 }
 
 enum class ControlFont {
-    Dialog,  // the dialog's face, "MS Sans Serif" 8.25
+    Dialog,  // the dialog's face, "Microsoft Sans Serif" 8.25 (the design's "MS Sans Serif")
     Bold,    // the same, bold: value boxes, lists, button-like boxes
     Serif    // "Times New Roman" 12 bold
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "client/core/AgeFormat.h"
 #include "client/core/ClientState.h"
@@ -212,12 +214,27 @@ void ChooseTmprFrmt(ClientState& state, SettingsStore& store, int index) {
     store.WriteSetting(kSectionSettings, "TmprFrmt", WriteInteger(state.TmprFrmt));
 }
 
-void SaveOnShutdown(const ClientState& state, SettingsStore& store, double top, double left) {
+namespace {
+
+void SaveOnShutdown(const ClientState& state, SettingsStore& store,
+                    std::optional<std::pair<double, double>> topLeft) {
     store.WriteSetting(kSectionSettings, "FormView", WriteInteger(state.FormView));
     store.WriteSetting(kSectionSettings, "Visible", WriteInteger(state.Visible));
-    store.WriteSetting(kSectionSettings, "Top", WriteReal(top));
-    store.WriteSetting(kSectionSettings, "Left", WriteReal(left));
+    if (topLeft) {
+        store.WriteSetting(kSectionSettings, "Top", WriteReal(topLeft->first));
+        store.WriteSetting(kSectionSettings, "Left", WriteReal(topLeft->second));
+    }
     SaveTemper2Reg(state, store);
+}
+
+}  // namespace
+
+void SaveOnShutdown(const ClientState& state, SettingsStore& store, double top, double left) {
+    SaveOnShutdown(state, store, std::pair{top, left});
+}
+
+void SaveOnShutdownWithoutPlace(const ClientState& state, SettingsStore& store) {
+    SaveOnShutdown(state, store, std::nullopt);
 }
 
 }  // namespace norvela

@@ -39,5 +39,8 @@ void ChooseTmprFrmt(ClientState& state, SettingsStore& store, int index);
 
 // FormView, Visible, Top, Left (of the window of the current view), then Date, Time, Temper.
 void SaveOnShutdown(const ClientState& state, SettingsStore& store, double top, double left);
+// The same where the window's place can be neither read nor applied (a native Wayland
+// window): Top and Left keep the place stored before, for a run that can apply it.
+void SaveOnShutdownWithoutPlace(const ClientState& state, SettingsStore& store);
 
 }  // namespace norvela

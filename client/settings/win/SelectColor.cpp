@@ -69,7 +69,7 @@ Color SelectColor(Color initial, HWND owner) {
 std::string ShowInputBox(HWND owner, std::string_view prompt, std::string_view title,
                          std::string_view proposed) {
     DialogTemplate box(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
-                       {0, 0, 240, 80}, L"", 8, L"MS Sans Serif", RUSSIAN_CHARSET);
+                       {0, 0, 240, 80}, L"", 8, L"Microsoft Sans Serif", RUSSIAN_CHARSET);
     box.Add(kStaticClass, L"", kInputPrompt, SS_LEFT, {8, 8, 170, 40});
     box.Add(kButtonClass, L"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, {186, 8, 46, 14});
     box.Add(kButtonClass, L"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, {186, 26, 46, 14});

@@ -1,7 +1,6 @@
 #include "client/settings/win/frmOptions.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +10,15 @@
 #include "client/win/WinColors.h"
 #include "common/win/DialogTemplate.h"
 #include "common/win/LibTool.h"
+#include "common/win/SystemLibrary.h"
 #include "common/win/WideText.h"
 
 namespace norvela {
 
 namespace {
 
-// Dialog units of "MS Sans Serif" 8 (6 x 13 pixel base units at 96 DPI) in twips.
+// Dialog units of "Microsoft Sans Serif" 8 (6 x 13 pixel base units at 96 DPI, as the
+// design's raster "MS Sans Serif", whose TrueType twin it is) in twips.
 constexpr double kTwipsPerUnitX = 22.5;
 constexpr double kTwipsPerUnitY = 24.375;
 // Room for the open list below a drop-down list.
@@ -73,7 +74,7 @@ WinClass ClassOf(const OptionsControl& c) {
 DialogTemplate OptionsTemplate() {
     DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW,
                           {0, 0, UnitsX(kOptionsWidthTwips), UnitsY(kOptionsHeightTwips)}, L"", 8,
-                          L"MS Sans Serif", RUSSIAN_CHARSET);
+                          L"Microsoft Sans Serif", RUSSIAN_CHARSET);
     for (const OptionsControl& c : OptionsTable()) {
         TwipsRect place = c.Place;
         if (c.Parent != ctl::kDialog) {
@@ -176,15 +177,44 @@ INT_PTR CALLBACK frmOptions::DialogProc(HWND dialog, UINT message, WPARAM wParam
     return self != nullptr ? self->OnMessage(message, wParam, lParam) : FALSE;
 }
 
-void frmOptions::Init() {
-    HFONT dialogFont = reinterpret_cast<HFONT>(SendMessageW(dialog_, WM_GETFONT, 0, 0));
+void frmOptions::MakeFonts(UINT dpi) {
+    // The dialog's face at 8 pt, bold; "Times New Roman" 12 pt for the degree sign.
     LOGFONTW face{};
-    GetObjectW(dialogFont, sizeof face, &face);
+    face.lfHeight = -MulDiv(8, static_cast<int>(dpi), 72);
     face.lfWeight = FW_BOLD;
-    boldFont_ = CreateFontIndirectW(&face);
-    face.lfHeight = face.lfHeight * 12 / 8;  // "Times New Roman" 12
+    face.lfCharSet = RUSSIAN_CHARSET;
+    wcscpy(face.lfFaceName, L"Microsoft Sans Serif");
+    HFONT bold = CreateFontIndirectW(&face);
+    face.lfHeight = -MulDiv(12, static_cast<int>(dpi), 72);
     wcscpy(face.lfFaceName, L"Times New Roman");
-    serifFont_ = CreateFontIndirectW(&face);
+    HFONT serif = CreateFontIndirectW(&face);
+    for (const OptionsControl& c : OptionsTable()) {
+        if (c.Font != ControlFont::Dialog) {
+            const HFONT font = c.Font == ControlFont::Bold ? bold : serif;
+            SendMessageW(Item(c.Id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
+    DeleteObject(boldFont_);
+    DeleteObject(serifFont_);
+    boldFont_ = bold;
+    serifFont_ = serif;
+}
+
+void frmOptions::Init() {
+    // The controls with a font of their own keep it when the dialog moves to a screen of
+    // another density (the dialog manager would give them the dialog's font): the
+    // dialog makes them again for the new density (WM_DPICHANGED). The call came with
+    // Windows 10 1703; before, the dialog manager does not touch the fonts either.
+    using BehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_CONTROL_DPI_CHANGE_BEHAVIORS,
+                                           DIALOG_CONTROL_DPI_CHANGE_BEHAVIORS);
+    static const auto keepFont = reinterpret_cast<BehaviorFunction>(reinterpret_cast<void (*)()>(
+        SystemFunction(L"user32.dll", "SetDialogControlDpiChangeBehavior")));
+    for (const OptionsControl& c : OptionsTable()) {
+        if (c.Font != ControlFont::Dialog && keepFont != nullptr) {
+            keepFont(Item(c.Id), DCDC_DISABLE_FONT_UPDATE, DCDC_DISABLE_FONT_UPDATE);
+        }
+    }
+    MakeFonts(GetDpiForWindow(dialog_));
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog_,
@@ -193,10 +223,6 @@ void frmOptions::Init() {
 
     for (const OptionsControl& c : OptionsTable()) {
         const HWND control = Item(c.Id);
-        if (c.Font != ControlFont::Dialog) {
-            const HFONT font = c.Font == ControlFont::Bold ? boldFont_ : serifFont_;
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        }
         if (!c.ToolTip.empty()) {
             const std::wstring text = Widen(c.ToolTip);
             TTTOOLINFOW tool{};
@@ -215,7 +241,7 @@ void frmOptions::Init() {
             case ControlKind::CheckBox:
             case ControlKind::OptionButton:
                 // The classic look paints the captions in the scheme's colour.
-                SetWindowTheme(control, L"", L"");
+                SetClassicLook(control);
                 ShowValue(c.Id, c.Initial);
                 break;
             case ControlKind::VScrollBar:
@@ -365,6 +391,11 @@ HBRUSH frmOptions::Brush(COLORREF colour) {
 
 INT_PTR frmOptions::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_DPICHANGED:
+            // The dialog manager moves and scales the dialog (FALSE: its default); the
+            // controls with fonts of their own get them at the new density.
+            MakeFonts(HIWORD(wParam));
+            return FALSE;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return TRUE;

@@ -55,6 +55,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Init();
+    // The bold and the serif font at a density, given to the controls that use them.
+    void MakeFonts(UINT dpi);
     void OnCommand(ControlId id, int code);
     void OnScroll(HWND bar, int request);
     void DrawButton(const DRAWITEMSTRUCT& item);

@@ -160,15 +160,11 @@ void ReadAhead(Handle s, Selection& sel) {
     if (held.present) {
         return;
     }
-    held.bytes.resize(65536);
-    iovec part{held.bytes.data(), held.bytes.size()};
-    msghdr message{};
+    held.bytes.resize(65536);  // no IPv4 datagram is cut short here
     held.from = sockaddr_in{};
-    message.msg_name = &held.from;
-    message.msg_namelen = sizeof held.from;
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    ssize_t n = ::recvmsg(s, &message, MSG_DONTWAIT);
+    socklen_t fromLength = sizeof held.from;
+    ssize_t n = ::recvfrom(s, held.bytes.data(), held.bytes.size(), MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&held.from), &fromLength);
     if (n < 0) {
         int error = errno;
         if (error != EAGAIN && error != EWOULDBLOCK) {

@@ -9,9 +9,13 @@ namespace norvela {
 namespace {
 
 constexpr UINT kRunPosted = WM_APP;
+constexpr UINT_PTR kRetryTimer = 1;
 
 LRESULT CALLBACK PumpWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kRunPosted) {
+    if (message == WM_TIMER && wParam == kRetryTimer) {
+        ::KillTimer(hwnd, kRetryTimer);
+    }
+    if (message == kRunPosted || (message == WM_TIMER && wParam == kRetryTimer)) {
         auto* pump = reinterpret_cast<MessagePump*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
         if (pump != nullptr) {
             pump->RunPosted();
@@ -60,7 +64,24 @@ void MessagePump::Post(std::function<void()> task) {
         posted_.push_back(std::move(task));
     }
     if (wake) {
-        ::PostMessageW(static_cast<HWND>(window_), kRunPosted, 0, 0);
+        Wake();
+    }
+}
+
+void MessagePump::Wake() {
+    const HWND window = static_cast<HWND>(window_);
+    if (::PostMessageW(window, kRunPosted, 0, 0)) {
+        return;
+    }
+    // The thread's queue is full (Windows takes 10000 posted messages at most). Without
+    // a wake-up the tasks would wait for good: every later Post finds the list not empty
+    // and posts nothing. A sent notification does not count against that limit; on the
+    // pump's own thread it would run the tasks inside this call, so a timer, which is
+    // not a queued message either, wakes the loop instead.
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) {
+        ::SetTimer(window, kRetryTimer, 1, nullptr);
+    } else {
+        ::SendNotifyMessageW(window, kRunPosted, 0, 0);
     }
 }
 

@@ -36,6 +36,8 @@ public:
     void RunPosted();
 
 private:
+    void Wake();  // the pump window's wake-up message, which must not get lost
+
     void* window_ = nullptr;  // the pump's message-only window
     std::uint64_t wakeUps_ = 0;
     std::mutex postedMutex_;

@@ -11,9 +11,12 @@
 //   peeks offers the same datagram again).
 // - A datagram sent to a closed port makes the next receive fail with 10054 unless
 //   SIO_UDP_CONNRESET is switched off, which every datagram socket does here.
-// - A cancelled WSAAsyncGetHostByName may still write its result: the platform writes
-//   into an area of this layer, which lives until its message comes (or Windows Sockets
-//   stops), and the result is copied into the caller's area only when it is delivered.
+// - Name lookups run on a worker thread of this layer over GetAddrInfoW (as on POSIX),
+//   not through WSAAsyncGetHostByName: the platform's cancel does not say whether the
+//   lookup may still write into its area, so the area would have to live until
+//   Windows Sockets stops. Here the result travels in the task posted to the pump and
+//   reaches the caller's area only when it is delivered; a cancelled lookup holds
+//   nothing once its worker is done. Names are UTF-8, passed on as UTF-16.
 // - A socket handle is pointer-sized; handles of sockets fit in 32 bits, as do window
 //   and task handles (the system keeps them so for 32-bit programs).
 
@@ -21,15 +24,21 @@
 #include <winsock2.h>
 // (kept apart so that sorting leaves the order)
 #include <windows.h>
+// (kept apart so that sorting leaves the order)
+#include <ws2tcpip.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "client/socket/EventPump.h"
 #include "client/socket/Winsock.h"
+#include "common/win/WideText.h"
 
 #ifndef SIO_UDP_CONNRESET
 #define SIO_UDP_CONNRESET _WSAIOW(IOC_VENDOR, 12)
@@ -162,51 +171,17 @@ int ReceiveHeld(Handle s, Selection& sel, char* buffer, int length, bool peek, A
     return count;
 }
 
-// One name lookup under way: the area the platform writes into.
+// One name lookup under way, shared by the layer and its worker thread.
 struct Lookup {
-    UINT message = 0;
-    std::uint8_t* callerArea = nullptr;
+    std::mutex mutex;
     bool cancelled = false;
-    std::vector<char> area = std::vector<char>(MAXGETHOSTSTRUCT);
 };
-std::unordered_map<std::int32_t, std::unique_ptr<Lookup>> lookups;
+std::unordered_map<std::int32_t, std::shared_ptr<Lookup>> lookups;
+std::int32_t nextTask = 0;
 
-// Copies a host entry into another area of the same size, pointing its lists and texts
-// at the copy.
-void CopyHostEntry(const char* from, std::uint8_t* to) {
-    std::memcpy(to, from, MAXGETHOSTSTRUCT);
-    const auto rebase = [&](auto* pointer) {
-        const auto* bytes = reinterpret_cast<const char*>(pointer);
-        if (bytes < from || bytes >= from + MAXGETHOSTSTRUCT) {
-            return pointer;
-        }
-        return reinterpret_cast<decltype(pointer)>(to + (bytes - from));
-    };
-    auto* entry = reinterpret_cast<hostent*>(to);
-    entry->h_name = rebase(entry->h_name);
-    for (char*** list : {&entry->h_aliases, &entry->h_addr_list}) {
-        *list = rebase(*list);
-        for (char** item = *list; item != nullptr && *item != nullptr; ++item) {
-            *item = rebase(*item);
-        }
-    }
-}
-
-// A lookup's message: false when it must go no further (the lookup was cancelled).
-bool TakeLookupResult(std::int32_t task, UINT message, LPARAM lParam) {
-    auto it = lookups.find(task);
-    if (it == lookups.end() || it->second->message != message) {
-        return true;
-    }
-    std::unique_ptr<Lookup> lookup = std::move(it->second);
-    lookups.erase(it);
-    if (lookup->cancelled) {
-        return false;
-    }
-    if (WSAGETASYNCERROR(lParam) == 0) {
-        CopyHostEntry(lookup->area.data(), lookup->callerArea);
-    }
-    return true;
+void CancelLookup(const std::shared_ptr<Lookup>& lookup) {
+    std::lock_guard<std::mutex> lock(lookup->mutex);
+    lookup->cancelled = true;
 }
 
 // The engine's messages (WM_USER and up) go to the engine; everything else is the
@@ -218,9 +193,6 @@ LRESULT CALLBACK MessageWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         if (it != datagramSelections.end() && static_cast<UINT>(it->second.message) == message &&
             WSAGETSELECTEVENT(lParam) == FD_READ && WSAGETSELECTERROR(lParam) == 0 &&
             !TakeReadNotification(s, it->second)) {
-            return 0;
-        }
-        if (!TakeLookupResult(static_cast<std::int32_t>(wParam), message, lParam)) {
             return 0;
         }
         try {
@@ -260,6 +232,9 @@ int WSAStartup() {
 }
 
 int WSACleanup() {
+    for (const auto& [task, lookup] : lookups) {
+        CancelLookup(lookup);
+    }
     lookups.clear();
     return Result(::WSACleanup());
 }
@@ -379,11 +354,11 @@ int setsockopt(Handle s, int level, int option, std::int32_t value) {
 }
 
 int gethostname(std::string& name) {
-    char area[256] = {};
-    if (::gethostname(area, sizeof area - 1) == SOCKET_ERROR) {
+    wchar_t area[256] = {};
+    if (::GetHostNameW(area, 255) == SOCKET_ERROR) {
         return kSocketError;
     }
-    name = area;
+    name = Narrow(area);
     return 0;
 }
 
@@ -399,15 +374,18 @@ std::string inet_ntoa(std::uint32_t address) {
 }
 
 int GetHostByName(const std::string& name, std::uint32_t* address) {
-    const hostent* found = ::gethostbyname(name.c_str());
-    if (found == nullptr) {
+    ADDRINFOW hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    ADDRINFOW* found = nullptr;
+    if (::GetAddrInfoW(Widen(name).c_str(), nullptr, &hints, &found) != 0) {
         return ::WSAGetLastError();
     }
-    if (found->h_addrtype != AF_INET || found->h_addr_list == nullptr ||
-        found->h_addr_list[0] == nullptr) {
+    if (found == nullptr) {
         return WSANO_DATA;
     }
-    std::memcpy(address, found->h_addr_list[0], sizeof *address);
+    *address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::FreeAddrInfoW(found);
     return 0;
 }
 
@@ -456,36 +434,61 @@ int WSAAsyncSelect(Handle s, std::int32_t hwnd, std::int32_t message, std::int32
 
 std::int32_t WSAAsyncGetHostByName(std::int32_t hwnd, std::int32_t message, const std::string& name,
                                    std::uint8_t* area) {
-    auto lookup = std::make_unique<Lookup>();
-    lookup->message = static_cast<UINT>(message);
-    lookup->callerArea = area;
-    HANDLE handle = ::WSAAsyncGetHostByName(Window(hwnd), lookup->message, name.c_str(),
-                                            lookup->area.data(), MAXGETHOSTSTRUCT);
-    const auto task = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(handle));
-    if (task != 0) {
-        lookups[task] = std::move(lookup);
+    EventPump* target = eventPump;
+    if (target == nullptr || hwnd == 0) {
+        Fail(WSANOTINITIALISED);
+        return 0;
     }
+    nextTask = nextTask == INT32_MAX ? 1 : nextTask + 1;
+    const std::int32_t task = nextTask;
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, target, task, hwnd, message, name, area] {
+            std::uint32_t address = 0;
+            const int error = GetHostByName(name, &address);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            if (lookup->cancelled) {
+                return;
+            }
+            target->Post([lookup, task, hwnd, message, area, address, error] {
+                // Cancelling happens on this thread too, so the flag is settled here.
+                if (lookup->cancelled) {
+                    return;
+                }
+                lookups.erase(task);
+                if (error == 0) {
+                    std::memcpy(area, &address, sizeof address);
+                }
+                try {
+                    DeliverWindowMessage(hwnd, message, task,
+                                         static_cast<std::int32_t>(WSAMAKEASYNCREPLY(0, error)));
+                } catch (...) {
+                    // As from the message window: nothing crosses the system's dispatch.
+                }
+            });
+        }).detach();
+    } catch (const std::system_error&) {
+        Fail(WSAENOBUFS);
+        return 0;
+    }
+    lookups[task] = lookup;
     return task;
 }
 
 std::uint32_t ResolvedAddress(const std::uint8_t* area) {
-    // The platform writes a host entry whose lists point into the same area.
-    const auto* entry = reinterpret_cast<const hostent*>(area);
-    std::uint32_t address = kNoAddress;
-    if (entry->h_addr_list != nullptr && entry->h_addr_list[0] != nullptr) {
-        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
-    }
+    std::uint32_t address = 0;
+    std::memcpy(&address, area, sizeof address);
     return address;
 }
 
 int WSACancelAsyncRequest(std::int32_t task) {
-    // The caller's area may go at once; the layer's own stays for a late result.
     auto it = lookups.find(task);
-    if (it != lookups.end()) {
-        it->second->cancelled = true;
+    if (it == lookups.end()) {
+        return Fail(WSAEINVAL);
     }
-    return Result(
-        ::WSACancelAsyncRequest(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(task))));
+    CancelLookup(it->second);
+    lookups.erase(it);
+    return 0;
 }
 
 }  // namespace norvela::wsa

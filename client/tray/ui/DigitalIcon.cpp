@@ -2,9 +2,12 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "client/ui/QtColors.h"
 
@@ -69,12 +72,52 @@ QImage Text2Icon(const TrayDigits& digits, bool transparent, int size) {
     return DC2Icon(drawing, transparent ? std::nullopt : std::optional<QRgb>(qRgb(0, 0, 0)));
 }
 
-QIcon DigitalTrayIcon(const TrayDigits& digits, bool transparent) {
-    QIcon icon;
-    for (const int size : {kTrayIconSize, 20, 22, 24, 32, 48, 64}) {
-        icon.addPixmap(QPixmap::fromImage(Text2Icon(digits, transparent, size)));
+namespace {
+
+class DigitalIconEngine final : public QIconEngine {
+public:
+    DigitalIconEngine(TrayDigits digits, bool transparent)
+        : digits_(std::move(digits)), transparent_(transparent) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return QPixmap::fromImage(Text2Icon(digits_, transparent_, Side(size)));
     }
-    return icon;
+    // QIcon::pixmap asks pixmap() for the size in device pixels already.
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale = painter->device()->devicePixelRatioF();
+        QPixmap drawn = pixmap(rect.size() * scale, mode, state);
+        drawn.setDevicePixelRatio(scale);
+        QRectF shown(QPointF(), drawn.deviceIndependentSize());
+        shown.moveCenter(QRectF(rect).center());
+        painter->drawPixmap(shown.topLeft(), drawn);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        return {Side(size), Side(size)};
+    }
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+        QList<QSize> sizes;
+        for (const int side : {kTrayIconSize, 20, 22, 24, 32, 48, 64}) {
+            sizes << QSize(side, side);
+        }
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new DigitalIconEngine(digits_, transparent_); }
+    QString key() const override { return QStringLiteral("NorvelaDigits"); }
+
+private:
+    static int Side(const QSize& size) {
+        return std::max(1, std::min(size.width(), size.height()));
+    }
+
+    TrayDigits digits_;
+    bool transparent_;
+};
+
+}  // namespace
+
+QIcon DigitalTrayIcon(const TrayDigits& digits, bool transparent) {
+    return QIcon(new DigitalIconEngine(digits, transparent));
 }
 
 }  // namespace norvela

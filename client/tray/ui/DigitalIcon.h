@@ -32,7 +32,10 @@ QImage DC2Icon(const QImage& drawing, std::optional<QRgb> mask);
 // transparent, black otherwise.
 QImage Text2Icon(const TrayDigits& digits, bool transparent, int size = kTrayIconSize);
 
-// Text2Icon at 16 px and at the larger sizes a tray may ask for.
+// The digital icon for a tray of any size and scale: every pixmap asked for is
+// Text2Icon drawn at that very pixel size (16 px at a scale of 1.75 is drawn at 28 px,
+// not scaled from 16 or 32). Its listed sizes, 16 to 64 px, are the ones a D-Bus tray
+// host is sent.
 QIcon DigitalTrayIcon(const TrayDigits& digits, bool transparent);
 
 }  // namespace norvela

@@ -8,7 +8,9 @@
 namespace norvela {
 
 TrayIcon::TrayIcon(Actions actions, QObject* parent)
-    : QObject(parent), mouse_({std::move(actions.showHide), std::move(actions.popUpMenu)}) {
+    : QObject(parent),
+      mouse_({std::move(actions.showHide), std::move(actions.popUpMenu)}),
+      menu_(actions.menu) {
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -45,6 +47,9 @@ void TrayIcon::TrayIconSet(int flag, const QIcon& icon, const QString& tip, int 
         if (!icon_) {
             icon_ = std::make_unique<QSystemTrayIcon>(this);
             connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+            // The X11 tray's own right-press menu never opens: eventFilter takes the
+            // buttons.
+            icon_->setContextMenu(menu_);
         }
         TrayIconChange(icon, id);
         TrayTipChange(tip, id);

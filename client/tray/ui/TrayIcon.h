@@ -5,6 +5,7 @@
 // Activity that arrives while one of those actions runs is dropped.
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QString>
 #include <QSystemTrayIcon>
@@ -31,6 +32,10 @@ public:
     struct Actions {
         std::function<void()> showHide;   // mnuPopUpShow_Click
         std::function<void()> popUpMenu;  // SetTemperFormat
+        // The pop-up menu, for a tray that shows the menu itself: the D-Bus
+        // StatusNotifierItem host (KDE Plasma, GNOME's AppIndicator) reads its items and
+        // opens it on a right click. The X11 tray leaves it to popUpMenu.
+        QMenu* menu = nullptr;
     };
 
     explicit TrayIcon(Actions actions, QObject* parent = nullptr);
@@ -64,6 +69,7 @@ private:
     QString tip_;
     QString lastBalloon_;  // title and text of the last balloon, joined by a line break
     TrayMouse mouse_;
+    QMenu* menu_;
     bool added_ = false;
     int id_ = 0;
 };

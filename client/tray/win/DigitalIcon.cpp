@@ -50,12 +50,14 @@ HICON Text2Icon(const TrayDigits& digits, bool transparent, int size) {
     FillRect(drawing, &all, back);
     DeleteObject(back);
 
-    // A narrow face without smoothing: two digits and the degree sign fit into the
-    // square, and no blended pixel escapes the mask.
+    // Narrow digits without smoothing: two digits and the degree sign fit into the
+    // square, and no blended pixel escapes the mask. Arial ships with every Windows (its
+    // narrow cut comes with an office suite): it is drawn at 82 % of its width.
+    const int height = MulDiv(size, 12, 16);
     HFONT font =
-        CreateFontW(-MulDiv(size, 12, 16), 0, 0, 0, digits.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
-                    FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial Narrow");
+        CreateFontW(-height, MulDiv(height, 36, 100), 0, 0, digits.Bold ? FW_BOLD : FW_NORMAL,
+                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial");
     HGDIOBJ oldFont = SelectObject(drawing, font);
     SetBkMode(drawing, TRANSPARENT);
     SetTextColor(drawing, ToColorRef(digits.Fore));
@@ -75,24 +77,38 @@ HICON Text2Icon(const TrayDigits& digits, bool transparent, int size) {
     return icon;
 }
 
-HICON TrayPicture::Refresh(const ClientState& state) {
+int TrayPicture::IconSize(UINT dpi) {
+    return GetSystemMetricsForDpi(SM_CXSMICON, dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI);
+}
+
+HICON TrayPicture::Refresh(const ClientState& state, UINT dpi) {
+    const int size = IconSize(dpi);
     const TrayIconStyle& style = state.TrayStyle;
     if (style.IconKind != 1) {
-        Release();
-        return programIcon_;
+        if (program_ == nullptr || programSize_ != size) {
+            HICON loaded = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(iconId_),
+                                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+            Release();
+            program_ = loaded;
+            programSize_ = size;
+        }
+        return program_ != nullptr ? program_ : fallback_;
     }
     HICON icon = Text2Icon(MakeTrayDigits(state.Temper + state.TCorrect, style),
-                           style.Transparent != 0, GetSystemMetrics(SM_CXSMICON));
+                           style.Transparent != 0, size);
     Release();
     digital_ = icon;
     return digital_;
 }
 
 void TrayPicture::Release() {
-    if (digital_ != nullptr) {
-        DestroyIcon(digital_);
-        digital_ = nullptr;
+    for (HICON* icon : {&digital_, &program_}) {
+        if (*icon != nullptr) {
+            DestroyIcon(*icon);
+            *icon = nullptr;
+        }
     }
+    programSize_ = 0;
 }
 
 }  // namespace norvela

@@ -21,20 +21,32 @@ HICON Text2Icon(const TrayDigits& digits, bool transparent, int size);
 // nullopt for the colour of the pixel at 0, 0. Returns nullptr when creation fails.
 HICON DC2Icon(HDC src, int w, int h, std::optional<COLORREF> mask);
 
-// The tray icon for the state: the program icon for the classic kind, else the digital
-// icon, owned by the holder and replaced (the old one destroyed) at every refresh.
+// The tray icon for the state at the tray's density: the program icon for the classic
+// kind, else the digital icon, in the small-icon size of that DPI (16 px at 96 DPI, 24 at
+// 144). The program icon is taken from the icon resource of that size (the file carries
+// 16, 20, 24, 32 and 48 px), not shrunk from a larger one by the shell. The holder owns
+// the icons and replaces them (the old ones destroyed) at every refresh.
 class TrayPicture {
 public:
-    explicit TrayPicture(HICON programIcon) : programIcon_(programIcon) {}
+    // fallback: the icon shown where the resource cannot be loaded.
+    TrayPicture(HINSTANCE instance, int iconId, HICON fallback)
+        : instance_(instance), iconId_(iconId), fallback_(fallback) {}
     ~TrayPicture() { Release(); }
     TrayPicture(const TrayPicture&) = delete;
     TrayPicture& operator=(const TrayPicture&) = delete;
 
-    HICON Refresh(const ClientState& state);
+    HICON Refresh(const ClientState& state, UINT dpi);
+
+    // The small-icon size in pixels at a DPI.
+    static int IconSize(UINT dpi);
 
 private:
     void Release();
-    HICON programIcon_;
+    HINSTANCE instance_;
+    int iconId_;
+    HICON fallback_;
+    HICON program_ = nullptr;
+    int programSize_ = 0;
     HICON digital_ = nullptr;
 };
 

@@ -8,8 +8,37 @@
 
 namespace norvela {
 
-TrayIcon::TrayIcon(HWND callbackWindow, TrayMouse::Actions actions)
-    : window_(callbackWindow), mouse_(std::move(actions)) {}
+UINT TrayDpi() {
+    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    const UINT dpi = taskbar != nullptr ? GetDpiForWindow(taskbar) : 0;
+    return dpi != 0 ? dpi : GetDpiForSystem();
+}
+
+TrayIcon::TrayIcon(HWND callbackWindow, TrayMouse::Actions actions, NotifyFunction notify)
+    : window_(callbackWindow),
+      mouse_(std::move(actions)),
+      notify_(notify != nullptr ? notify : Shell_NotifyIconW) {}
+
+TrayIcon::~TrayIcon() {
+    KillTimer(window_, reinterpret_cast<UINT_PTR>(this));
+}
+
+void TrayIcon::Add() {
+    NOTIFYICONDATAW data = Record();
+    shown_ = notify_(NIM_ADD, &data) != FALSE;
+    if (!shown_) {
+        // The timer's number is this object: the callback window's own timers keep theirs.
+        SetTimer(window_, reinterpret_cast<UINT_PTR>(this), kRetryMs, OnRetry);
+    }
+}
+
+void CALLBACK TrayIcon::OnRetry(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    auto* icon = reinterpret_cast<TrayIcon*>(id);
+    if (icon->added_ && !icon->shown_) {
+        icon->Add();
+    }
+}
 
 NOTIFYICONDATAW TrayIcon::Record() const {
     NOTIFYICONDATAW data{};
@@ -29,38 +58,41 @@ void TrayIcon::TrayIconSet(int flag, HICON icon, const std::string& tip, UINT id
     if (flag == -1) {
         icon_ = icon;
         tip_ = Widen(tip);
-        NOTIFYICONDATAW data = Record();
-        Shell_NotifyIconW(NIM_ADD, &data);
         added_ = true;
+        Add();
     } else if (flag == 0) {
-        NOTIFYICONDATAW data = Record();
-        Shell_NotifyIconW(NIM_DELETE, &data);
+        KillTimer(window_, reinterpret_cast<UINT_PTR>(this));
+        if (shown_) {
+            NOTIFYICONDATAW data = Record();
+            notify_(NIM_DELETE, &data);
+        }
         added_ = false;
+        shown_ = false;
     }
 }
 
 void TrayIcon::TrayIconChange(HICON icon, UINT id) {
     icon_ = icon;
     id_ = id;
-    if (added_) {
+    if (shown_) {
         NOTIFYICONDATAW data = Record();
-        Shell_NotifyIconW(NIM_MODIFY, &data);
+        notify_(NIM_MODIFY, &data);
     }
 }
 
 void TrayIcon::TrayTipChange(const std::string& tip, UINT id) {
     tip_ = Widen(tip);
     id_ = id;
-    if (added_) {
+    if (shown_) {
         NOTIFYICONDATAW data = Record();
-        Shell_NotifyIconW(NIM_MODIFY, &data);
+        notify_(NIM_MODIFY, &data);
     }
 }
 
 void TrayIcon::Restore() {
     if (added_) {
-        NOTIFYICONDATAW data = Record();
-        Shell_NotifyIconW(NIM_ADD, &data);
+        KillTimer(window_, reinterpret_cast<UINT_PTR>(this));
+        Add();
     }
 }
 

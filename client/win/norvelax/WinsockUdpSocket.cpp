@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "client/socket/modSocketMaster.h"
 #include "client/win/WinsockAddress.h"
-#include "common/win/WideText.h"
 
 namespace norvela {
 
@@ -17,7 +17,7 @@ constexpr UINT kSocketMessage = WM_APP + 1;
 constexpr int kMaxDatagram = 65536;
 
 [[noreturn]] void Fail(int number) {
-    throw SocketFailure(number, WinsockErrorText(number));
+    throw SocketFailure(number, modSocketMaster::WinsockErrorText(number));
 }
 
 std::string DottedText(const in_addr& address) {
@@ -39,23 +39,6 @@ in_addr Resolve(const std::string& host) {
 }
 
 }  // namespace
-
-std::string WinsockErrorText(int number) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(number), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string result;
-    if (length != 0 && text != nullptr) {
-        result = Narrow(std::wstring_view(text, length));
-        LocalFree(text);
-        while (!result.empty() && (result.back() == '\n' || result.back() == '\r' ||
-                                   result.back() == ' ' || result.back() == '.')) {
-            result.pop_back();
-        }
-    }
-    return result.empty() ? "Windows Sockets error " + std::to_string(number) : result;
-}
 
 WinsockUdpSocket::WinsockUdpSocket() {
     WNDCLASSW windowClass{};
@@ -145,7 +128,7 @@ void WinsockUdpSocket::OnSocketMessage(LPARAM lParam) {
         bool cancelDisplay = false;
         if (Error) {
             const int number = WSAGETSELECTERROR(lParam);
-            Error(number, WinsockErrorText(number), cancelDisplay);
+            Error(number, modSocketMaster::WinsockErrorText(number), cancelDisplay);
         }
         return;
     }

@@ -40,7 +40,4 @@ private:
     std::optional<Datagram> held_;  // the datagram being announced by DataArrival
 };
 
-// The text of a Windows Sockets error number.
-std::string WinsockErrorText(int number);
-
 }  // namespace norvela

@@ -316,12 +316,50 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowsNeverHide) {
     EXPECT_FALSE(view.IsShown(TemperWindow::Compact));
 }
 
-TEST_F(MainWindowTest, ShutdownRemovesTheTrayIconAndWritesTheStateOnce) {
+// Where the windows' places can be neither read nor set (a native Wayland window, which
+// Qt reports wherever it was asked to be), the place stored before is kept for a run that
+// can apply it; everything else is written as always.
+TEST_F(MainWindowTest, ShutdownKeepsTheStoredPlaceWhereWindowPlacesAreUnknown) {
+    fake.store.WriteSetting("Settings", "Left", "3000");
+    fake.store.WriteSetting("Settings", "Top", "1500");
+    view.placesKnown = false;
+    MainWindow& m = Load();
+    view.places[0] = {0, 0};  // what such a platform may say
+    m.Shutdown();
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Left", ""), "3000");
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Top", ""), "1500");
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Visible", ""), "1");
+    EXPECT_EQ(view.finished, 1);
+}
+
+// The place is written with the density it was read with: moved to a denser screen
+// (fewer twips per pixel) the window is not written in that screen's twips.
+TEST_F(MainWindowTest, ThePlaceIsWrittenWithTheDensityItWasReadWith) {
+    fake.store.WriteSetting("Settings", "Left", "1500");
+    fake.store.WriteSetting("Settings", "Top", "3000");
+    MainWindow& m = Load();  // 15 twips per pixel
+    EXPECT_EQ(view.places[0].X, 100);
+    EXPECT_EQ(view.places[0].Y, 200);
+    view.twipsPerPixel = 10;  // now on a 144 DPI screen
+    view.places[0] = {5000, 200};
+    m.Shutdown();
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Left", ""), "75000");
+    EXPECT_EQ(fake.store.ReadSetting("Settings", "Top", ""), "3000");
+}
+
+TEST_F(MainWindowTest, ShutdownWritesTheStateOnceAndThenRemovesTheTrayIcon) {
     MainWindow& m = Load();
     m.SetViewMode(1, false);
     view.places[1] = {300, 40};  // the user moved the window
+    std::size_t writtenBeforeRemoval = 0;
+    view.onTrayIcon = [&](bool added) {
+        if (!added) {
+            writtenBeforeRemoval = fake.store.Writes().size();
+        }
+    };
     m.Shutdown();
     EXPECT_FALSE(view.trayIcon);
+    EXPECT_EQ(writtenBeforeRemoval, 7u);  // at log-off the removal may never return
     EXPECT_EQ(view.finished, 1);
     EXPECT_FALSE(view.IsShown(TemperWindow::Compact));
     std::vector<std::string> keys;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include "client/socket/modSocketMaster.h"
 #include "client/win/WinProgramLauncher.h"
 #include "client/win/norvelax/WinsockUdpSocket.h"
 #include "common/win/WideText.h"
@@ -113,7 +114,9 @@ TEST(WinsockUdpSocket, SendsOneDatagramAndAnnouncesEachReplyWithItsLength) {
     EXPECT_EQ(fetched[2].Data, "");
 }
 
-TEST(WinsockUdpSocket, FailuresAreRaisedWithTheirWinsockNumbers) {
+// The numbers and the texts are those of the socket component, so that both builds of
+// the client say the same (not the system's texts in the user's language).
+TEST(WinsockUdpSocket, FailuresAreRaisedWithTheirWinsockNumbersAndTheComponentsTexts) {
     WinsockUdpSocket socket;
     socket.SetRemoteHost("127.0.0.1");
     socket.SetRemotePort(25002);
@@ -122,17 +125,24 @@ TEST(WinsockUdpSocket, FailuresAreRaisedWithTheirWinsockNumbers) {
         ADD_FAILURE() << "no failure";
     } catch (const SocketFailure& failure) {
         EXPECT_EQ(failure.Number(), WSAENOTSOCK);
-        EXPECT_FALSE(std::string(failure.what()).empty());
+        EXPECT_EQ(failure.what(), modSocketMaster::WinsockErrorText(WSAENOTSOCK));
     }
     try {
         socket.SetProtocol(SocketProtocol::Tcp);
         ADD_FAILURE() << "no failure";
     } catch (const SocketFailure& failure) {
         EXPECT_EQ(failure.Number(), WSAEPROTONOSUPPORT);
+        EXPECT_EQ(std::string(failure.what()), "Protocol not supported.");
     }
     socket.Bind();
     socket.SetRemoteHost("no-such-host.invalid");
-    EXPECT_THROW(socket.SendData("v"), SocketFailure);
+    try {
+        socket.SendData("v");
+        ADD_FAILURE() << "no failure";
+    } catch (const SocketFailure& failure) {
+        EXPECT_EQ(failure.Number(), WSAHOST_NOT_FOUND);
+        EXPECT_EQ(std::string(failure.what()), "Host not found.");
+    }
     EXPECT_EQ(socket.RemoteHostIP(), "");
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # temper-server.exe end to end under wine: it answers a poll and a version request from
 # a Linux peer on loopback, and Ctrl+C (wine turns SIGINT into it) stops it cleanly with
-# exit code 0. Runs inside the private network namespace of scripts/test-windows.sh,
+# exit code 0; a --file path with Cyrillic letters reaches it intact and is read. Runs inside the private network namespace of scripts/test-windows.sh,
 # whose wineserver owns the sockets; it refuses to run where other interfaces are seen.
 #
 # Usage: server-under-wine.sh WINE SERVER_EXE SCRATCH_DIR
@@ -20,19 +20,29 @@ others="$(ip -o link show | awk -F': ' '$2 != "lo" {print $2}')"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-"$wine" "$server" --port 0 --fixed -3.46 --latest-version 1.09 --verbose \
-  >"$scratch/stdout" 2>"$scratch/stderr" </dev/null &
-pid=$!
-trap 'kill -KILL $pid 2>/dev/null || true' EXIT
+pid=""
+trap '[ -z "$pid" ] || kill -KILL $pid 2>/dev/null || true' EXIT
 
-port=""
-for _ in $(seq 200); do
-  port="$(sed -n 's/^temper-server: listening on 127\.0\.0\.1:\([0-9][0-9]*\) .*/\1/p' "$scratch/stdout")"
-  [ -n "$port" ] && break
-  kill -0 $pid 2>/dev/null || fail "temper-server.exe ended before it listened"
-  sleep 0.1
-done
-[ -n "$port" ] || fail "temper-server.exe did not say where it listens"
+# Starts temper-server.exe with the arguments given (on a free port) and waits until it
+# says where it listens: sets pid and port. Wine hands the arguments on from a UTF-8
+# locale, so Cyrillic letters reach the program's UTF-16 command line.
+start_server() {
+  : >"$scratch/stdout"
+  : >"$scratch/stderr"
+  LC_ALL=C.UTF-8 "$wine" "$server" --port 0 "$@" \
+    >"$scratch/stdout" 2>"$scratch/stderr" </dev/null &
+  pid=$!
+  port=""
+  for _ in $(seq 200); do
+    port="$(sed -n 's/^temper-server: listening on 127\.0\.0\.1:\([0-9][0-9]*\) .*/\1/p' "$scratch/stdout")"
+    [ -n "$port" ] && return
+    kill -0 $pid 2>/dev/null || fail "temper-server.exe ended before it listened"
+    sleep 0.1
+  done
+  fail "temper-server.exe did not say where it listens"
+}
+
+start_server --fixed -3.46 --latest-version 1.09 --verbose
 
 # One datagram out, one back (dd reads it whole; bash's read would take it byte by
 # byte). The socket is connected: only a reply from 127.0.0.1:port gets in.
@@ -53,14 +63,30 @@ reply="$(ask v)"
 [ "$reply" = "1.09" ] || fail "version request answered \"$reply\""
 grep -q 'version "v" -> "1.09"' "$scratch/stderr" || fail "the request is not in the log"
 
-kill -INT $pid
-status=0
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "Ctrl+C did not stop temper-server.exe"
-wait $pid || status=$?
-[ "$status" -eq 0 ] || fail "exit code $status after Ctrl+C"
-grep -q '^temper-server: stopped' "$scratch/stdout" || fail "no closing line"
+# Stops the server with Ctrl+C (wine turns SIGINT into it): exit code 0, a closing line.
+stop_server() {
+  kill -INT $pid
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $pid 2>/dev/null && fail "Ctrl+C did not stop temper-server.exe"
+  wait $pid || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit code $status after Ctrl+C"
+  grep -q '^temper-server: stopped' "$scratch/stdout" || fail "no closing line"
+}
+stop_server
 echo "server-under-wine: answered on 127.0.0.1:$port and stopped on Ctrl+C with exit code 0"
+
+# A sensor file in a folder with a Cyrillic name, outside any ANSI code page of a
+# Western system: the name reaches the program intact and the file is read.
+mkdir -p "$scratch/Датчик уличный"
+printf '21,5\n' >"$scratch/Датчик уличный/t.txt"
+start_server --file "Z:$scratch/Датчик уличный/t.txt"
+grep -q 'Датчик уличный' "$scratch/stdout" || fail "the listening line does not name the file as given"
+reply="$(ask 'txVorn_A_1.08k')"
+[[ "$reply" =~ \ 21\.5$ ]] || fail "poll with a Cyrillic --file path answered \"$reply\""
+stop_server
+echo "server-under-wine: read the sensor file under a Cyrillic path"

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -18,6 +19,7 @@
 #include "client/history/core/SqliteHistoryStore.h"
 #include "client/history/core/StaleTray.h"
 #include "client/history/ui/HistoryFeature.h"
+#include "client/history/ui/HistoryWindowLoader.h"
 #include "client/history/ui/frmHistory.h"
 #include "client/tray/core/TrayDigits.h"
 #include "client/tray/ui/DigitalIcon.h"
@@ -433,6 +435,35 @@ TEST_F(ClientHistoryTest, StaleTrayTurnsGreyAfterThreePollPeriodsWithoutData) {
     EXPECT_EQ(store.ReadSetting("History", "StaleTray", ""), "False");
     timers.Advance(600 * 1000);
     EXPECT_FALSE(m.History()->TrayMuted());
+}
+
+// The window comes from the history window module, loaded the first time it is opened,
+// and what the user changes in it reaches the client.
+TEST_F(ClientHistoryTest, TheWindowComesFromItsModuleAndReportsTheOptions) {
+    frmMain& m = Load();
+    socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
+    EXPECT_EQ(m.History()->Window(), nullptr);
+    m.History()->ShowWindow();
+    ASSERT_NE(m.History()->Window(), nullptr);
+    auto* window = dynamic_cast<frmHistory*>(m.History()->Window()->Widget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    window->chkFrost->setChecked(true);
+    EXPECT_TRUE(m.History()->Options().FrostAlert);
+    EXPECT_EQ(store.ReadSetting("History", "FrostAlert", ""), "True");
+}
+
+TEST(HistoryWindowModule, AModuleThatCannotBeLoadedGivesNoWindowAndSaysWhy) {
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(kHistoryWindowModuleName));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    for (const QString& path : {dir.filePath("missing.so"), junk.fileName()}) {
+        QString error;
+        EXPECT_EQ(CreateHistoryWindow(path, {}, error), nullptr);
+        EXPECT_TRUE(error.contains(QFileInfo(path).fileName())) << error.toStdString();
+    }
 }
 
 }  // namespace

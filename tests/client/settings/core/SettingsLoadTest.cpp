@@ -339,5 +339,22 @@ TEST_F(SettingsLoadTest, DataReplyAndShutdownWritesInOrder) {
     EXPECT_EQ(reread.FormView, 1);
 }
 
+TEST_F(SettingsLoadTest, ShutdownWithoutAPlaceKeepsTheStoredOne) {
+    Set("Top", "1500");
+    Set("Left", "3000");
+    Load();
+    state.Temper = 2.5;
+    store.ClearWrites();
+    SaveOnShutdownWithoutPlace(state, store);
+    using W = MemorySettingsStore::Write;
+    EXPECT_EQ(store.Writes(), (std::vector<W>{{"Settings", "FormView", "0"},
+                                              {"Settings", "Visible", "1"},
+                                              {"Settings", "Date", state.DateText},
+                                              {"Settings", "Time", state.TimeText},
+                                              {"Settings", "Temper", "2.5"}}));
+    EXPECT_EQ(store.ReadSetting("Settings", "Top", ""), "1500");
+    EXPECT_EQ(store.ReadSetting("Settings", "Left", ""), "3000");
+}
+
 }  // namespace
 }  // namespace norvela

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "client/core/ClientState.h"
 #include "client/core/Providers.h"
@@ -150,6 +151,56 @@ TEST_F(frmOptionsTest, TheDialogIsBuiltFromTheControlTable) {
         EXPECT_EQ(actual.top, expectedRect.top);
     }
     EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(d.Window(), d.Item(cmbProv), FALSE)), chkAutoRun);
+}
+
+// The Tab key walks the table's enabled stops in the table's order and comes round again; the
+// dialog's face is the TrueType twin of the design's raster face.
+TEST_F(frmOptionsTest, TheTabKeyWalksTheTablesStopsAndTheFaceIsTrueType) {
+    TestOptions& d = Open();
+    std::vector<int> expected;
+    for (const OptionsControl& c : OptionsTable()) {
+        // Disabled controls (the digital icon's boxes with the classic icon) are passed.
+        if ((c.Flags & kTabStop) != 0 && IsWindowEnabled(d.Item(c.Id))) {
+            expected.push_back(c.Id);
+        }
+    }
+    std::vector<int> walked;
+    HWND at = d.Item(expected.front());
+    for (std::size_t i = 0; i <= expected.size(); ++i) {
+        walked.push_back(GetDlgCtrlID(at));
+        at = GetNextDlgTabItem(d.Window(), at, FALSE);
+    }
+    expected.push_back(expected.front());
+    EXPECT_EQ(walked, expected);
+
+    LOGFONTW face{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(d.Window(), WM_GETFONT, 0, 0)), sizeof face,
+               &face);
+    EXPECT_STREQ(face.lfFaceName, L"Microsoft Sans Serif");
+}
+
+// Moved to a screen of twice the density, the controls with a font of their own keep
+// it (bold, the serif degree sign) at the new size.
+TEST_F(frmOptionsTest, ADensityChangeKeepsTheControlsOwnFonts) {
+    TestOptions& d = Open();
+    RECT place{};
+    GetWindowRect(d.Window(), &place);
+    SendMessageW(d.Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&place));
+    for (const OptionsControl& c : OptionsTable()) {
+        if (c.Font == ControlFont::Dialog) {
+            continue;
+        }
+        SCOPED_TRACE(c.Id);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(Send(c.Id, WM_GETFONT)), sizeof font, &font);
+        if (c.Font == ControlFont::Bold) {
+            EXPECT_EQ(font.lfWeight, FW_BOLD);
+            EXPECT_EQ(font.lfHeight, -MulDiv(8, 192, 72));
+        } else {
+            EXPECT_STREQ(font.lfFaceName, L"Times New Roman");
+            EXPECT_EQ(font.lfHeight, -MulDiv(12, 192, 72));
+        }
+    }
 }
 
 TEST_F(frmOptionsTest, ControlsShowTheLoadedModel) {

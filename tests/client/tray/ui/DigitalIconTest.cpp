@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <set>
 
 #include "client/core/ClientState.h"
@@ -190,6 +192,31 @@ TEST(DigitalIcon, LargerDrawingsHoldTheWholeText) {
                     << size << ' ' << digits.Text;
             }
         }
+    }
+}
+
+// At the screen's scale (QT_SCALE_FACTOR 1.25, 1.5, 1.75 in the scaled runs) the tray's
+// 16 px icon is drawn at 20, 24 or 28 device pixels, and so is what a tray paints.
+TEST(DigitalIcon, DrawnAtTheDevicePixelSizeOfAnyScale) {
+    const qreal scale = qApp->devicePixelRatio();
+    const TrayDigits digits = MakeTrayDigits(-12.6, Style(0));
+    const QIcon icon = DigitalTrayIcon(digits, false);
+    for (const int logical : {16, 22, 24}) {
+        const int side = qRound(logical * scale);
+        const QImage expected =
+            Text2Icon(digits, false, side).convertToFormat(QImage::Format_ARGB32);
+        SCOPED_TRACE(std::to_string(logical) + " px at scale " + std::to_string(scale));
+        const QPixmap pixmap = icon.pixmap(QSize(logical, logical), scale);
+        EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32), expected);
+
+        QImage painted(side, side, QImage::Format_ARGB32);
+        painted.setDevicePixelRatio(scale);
+        painted.fill(Qt::transparent);
+        QPainter painter(&painted);
+        icon.paint(&painter, QRect(0, 0, logical, logical));
+        painter.end();
+        painted.setDevicePixelRatio(1);
+        EXPECT_EQ(painted, expected);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace norvela {
@@ -103,20 +104,58 @@ TEST(DigitalIcon, MaskFollowsTheTransparentFlagAndTheBlackRule) {
     }
 }
 
-TEST(DigitalIcon, TrayPictureFollowsTheIconKind) {
-    HICON program = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
-    TrayPicture picture(program);
+// The widest texts stay inside the square at every size the tray asks for (100 % to
+// 300 %): no digit pixel on the last column.
+TEST(DigitalIcon, TheWidestDigitsFitAtEveryTraySize) {
+    for (const int size : {16, 20, 24, 32, 48}) {
+        for (const TrayDigits& digits :
+             {TrayDigits{"88°", kRed, kCyan, false}, TrayDigits{"88", kRed, kCyan, true}}) {
+            SCOPED_TRACE(std::to_string(size) + " px, " + digits.Text);
+            HICON icon = Text2Icon(digits, false, size);
+            ASSERT_NE(icon, nullptr);
+            const IconPixels pixels = Read(icon, size);
+            DestroyIcon(icon);
+            int lastColumn = 0;
+            int digitPixels = 0;
+            for (int y = 0; y < size; ++y) {
+                lastColumn += pixels.Colour(size - 1, y) == kRed ? 1 : 0;
+                for (int x = 0; x < size; ++x) {
+                    digitPixels += pixels.Colour(x, y) == kRed ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(lastColumn, 0);
+            EXPECT_GT(digitPixels, size * size / 20);  // drawn, and not tiny
+        }
+    }
+}
+
+// The tray's icon in the small-icon size of its density: the program icon from the
+// resource of that size, the digits drawn at it; both again when the density changes.
+TEST(DigitalIcon, TrayPictureFollowsTheIconKindAndTheDensity) {
+    HICON fallback = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+    TrayPicture picture(GetModuleHandleW(nullptr), 1, fallback);
     ClientState state;
     state.TrayStyle.Colors = {kRed, kCyan, kCyan, kRed};
-    state.TrayStyle.IconKind = 0;
-    EXPECT_EQ(picture.Refresh(state), program);
-    state.TrayStyle.IconKind = 1;
-    HICON first = picture.Refresh(state);
-    EXPECT_NE(first, program);
-    EXPECT_NE(first, nullptr);
-    state.Temper = -5;  // below zero: the other colour pair
-    const IconPixels below = Read(picture.Refresh(state), GetSystemMetrics(SM_CXSMICON));
-    EXPECT_EQ(below.Colour(0, 0), kRed);
+    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const int size = TrayPicture::IconSize(dpi);
+        EXPECT_EQ(size, MulDiv(16, static_cast<int>(dpi), 96));
+        state.TrayStyle.IconKind = 0;
+        HICON program = picture.Refresh(state, dpi);
+        ASSERT_NE(program, fallback) << "the program icon resource is not loaded";
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(program, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        EXPECT_EQ(bitmap.bmWidth, size);  // not the 32 px icon for the shell to shrink
+
+        state.TrayStyle.IconKind = 1;
+        state.Temper = -5;  // below zero: the other colour pair
+        const IconPixels below = Read(picture.Refresh(state, dpi), size);
+        EXPECT_EQ(below.Colour(0, 0), kRed);
+    }
 }
 
 }  // namespace
