@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         };
         const Figures start = Median([&] { HistoryRecorder(openWrite, now).Flush(); });
         HistoryRecorder recorder(openWrite, now);
+        recorder.WantBuckets();  // as when the window opens
         recorder.Flush();
         HistoryOptions options;
         options.ChartPeriod = period;

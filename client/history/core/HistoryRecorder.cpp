@@ -14,7 +14,7 @@ UtcSeconds BucketOf(UtcSeconds t) {
 }  // namespace
 
 HistoryRecorder::HistoryRecorder(Opener open, UtcSeconds now)
-    : open_(std::move(open)), busy_(true), thread_([this, now] { Run(now); }) {}
+    : open_(std::move(open)), busy_(true), latest_(now), thread_([this, now] { Run(now); }) {}
 
 HistoryRecorder::~HistoryRecorder() {
     {
@@ -58,12 +58,16 @@ std::optional<UtcSeconds> HistoryRecorder::LastInstant() const {
 }
 
 void HistoryRecorder::Keep(const Point& p, UtcSeconds now) {
+    latest_ = std::max(latest_, now);
     const auto at = std::lower_bound(recent_.begin(), recent_.end(), p.T,
                                      [](const Point& q, UtcSeconds t) { return q.T < t; });
     const UtcSeconds key = BucketOf(p.T);
     if (at != recent_.end() && at->T == p.T) {
         // A corrected value, or a reading already known: its bucket again from the readings.
         at->V = p.V;
+        if (!bucketsLoaded_) {
+            return;
+        }
         Bucket bucket;
         for (auto q = std::lower_bound(recent_.begin(), recent_.end(), key,
                                        [](const Point&r, UtcSeconds t) { return r.T < t; });
@@ -72,7 +76,9 @@ void HistoryRecorder::Keep(const Point& p, UtcSeconds now) {
         }
         buckets_[key] = bucket;
     } else {
-        buckets_[key].Add(p);
+        if (bucketsLoaded_) {
+            buckets_[key].Add(p);
+        }
         recent_.insert(at, p);
     }
     while (!buckets_.empty() && buckets_.begin()->first < now - kSummarySeconds) {
@@ -93,8 +99,10 @@ void HistoryRecorder::InsertRecent(const Point& p) {
 }
 
 bool HistoryRecorder::FeedChart(UtcSeconds from, UtcSeconds to, ChartReducer& reducer) const {
-    std::lock_guard lock(mutex_);
-    if (!summaryReady_) {
+    std::unique_lock lock(mutex_);
+    if (!bucketsLoaded_) {
+        lock.unlock();
+        WantBuckets();
         return false;
     }
     // Only whole buckets of the period: the first one may hold readings from before it.
@@ -105,6 +113,17 @@ bool HistoryRecorder::FeedChart(UtcSeconds from, UtcSeconds to, ChartReducer& re
         }
     }
     return true;
+}
+
+void HistoryRecorder::WantBuckets() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (bucketsLoaded_ || bucketsWanted_) {
+            return;
+        }
+        bucketsWanted_ = true;
+    }
+    wake_.notify_one();
 }
 
 std::vector<Point> HistoryRecorder::Recent() const {
@@ -163,9 +182,9 @@ bool HistoryRecorder::EnsureOpen() {
     }
 }
 
-void HistoryRecorder::Load(UtcSeconds now) {
+void HistoryRecorder::LoadRecent(UtcSeconds now) {
     // What the history already holds of the last day reading by reading, for today's
-    // figures and the alerts, and of the last year in buckets.
+    // figures, the alerts and the zone of the server's clock.
     try {
         std::vector<Point> recent;
         store_->Scan(now - kRecentSeconds, now + kSecondsPerDay, false,
@@ -185,9 +204,25 @@ void HistoryRecorder::Load(UtcSeconds now) {
                 times_.Remember(last->Wall, last->Instant, last->Received);
             }
             storedLoaded_ = true;
+            recentLoaded_ = true;
         }
         idle_.notify_all();
+    } catch (const HistoryError& error) {
+        Fail(error);
+    } catch (const std::exception& error) {
+        Fail(HistoryError(HistoryFault::Other, error.what()));
+    }
+}
 
+void HistoryRecorder::LoadBuckets() {
+    // This thread is the only writer and writes nothing while it reads: every reading is
+    // either in the file or still queued, and the queued ones join what was read.
+    try {
+        UtcSeconds now = 0;
+        {
+            std::lock_guard lock(mutex_);
+            now = latest_;
+        }
         std::map<UtcSeconds, Bucket> buckets;
         store_->Scan(now - kSummarySeconds, now + kSecondsPerDay, false,
                      [&buckets](const StoredReading& r) {
@@ -199,11 +234,10 @@ void HistoryRecorder::Load(UtcSeconds now) {
                      });
         std::lock_guard lock(mutex_);
         buckets_ = std::move(buckets);
-        // Readings still waiting for the file join what was read.
+        bucketsLoaded_ = true;
         for (const Job& job : queue_) {
-            Keep({job.reading.Instant, job.reading.Value}, now);
+            Keep({job.reading.Instant, job.reading.Value}, latest_);
         }
-        summaryReady_ = true;
     } catch (const HistoryError& error) {
         Fail(error);
     } catch (const std::exception& error) {
@@ -235,12 +269,12 @@ bool HistoryRecorder::Write(const std::vector<Reading>& batch, UtcSeconds now) {
             bool ready = false;
             {
                 std::lock_guard lock(mutex_);
-                ready = summaryReady_;
+                ready = recentLoaded_;
             }
             if (!ready) {
-                Load(batch.empty() ? now : batch.back().Received);
+                LoadRecent(batch.empty() ? now : batch.back().Received);
                 std::lock_guard lock(mutex_);
-                if (!summaryReady_) {
+                if (!recentLoaded_) {
                     return false;
                 }
             }
@@ -270,7 +304,7 @@ bool HistoryRecorder::Write(const std::vector<Reading>& batch, UtcSeconds now) {
 
 void HistoryRecorder::Run(UtcSeconds now) {
     if (EnsureOpen()) {
-        Load(now);
+        LoadRecent(now);
     }
     std::unique_lock lock(mutex_);
     storedLoaded_ = true;
@@ -279,13 +313,25 @@ void HistoryRecorder::Run(UtcSeconds now) {
         busy_ = false;
         idle_.notify_all();
         if (backoff.count() == 0) {
-            wake_.wait(lock, [this] { return stop_ || retryNow_ || !queue_.empty(); });
+            wake_.wait(lock, [this] {
+                return stop_ || retryNow_ || !queue_.empty() || (bucketsWanted_ && !bucketsLoaded_);
+            });
         } else {
             wake_.wait_for(lock, backoff, [this] { return stop_ || retryNow_; });
         }
         const std::uint64_t serving = flushAsked_;
         retryNow_ = false;
-        if (queue_.empty() && (stop_ || summaryReady_)) {
+        if (bucketsWanted_ && !bucketsLoaded_ && recentLoaded_ && !stop_) {
+            // A chart asked for the year. Asked again by the next chart if this read fails.
+            bucketsWanted_ = false;
+            busy_ = true;
+            lock.unlock();
+            if (EnsureOpen()) {
+                LoadBuckets();
+            }
+            lock.lock();
+        }
+        if (queue_.empty() && (stop_ || recentLoaded_)) {
             flushServed_ = serving;
             if (stop_) {
                 break;
@@ -306,7 +352,7 @@ void HistoryRecorder::Run(UtcSeconds now) {
             while (!queue_.empty() && queue_.front().number <= lastNumber) {
                 queue_.pop_front();
             }
-            if (!batch.empty() || summaryReady_) {
+            if (!batch.empty() || recentLoaded_) {
                 fault_.reset();
             }
             backoff = std::chrono::milliseconds{0};

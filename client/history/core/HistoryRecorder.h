@@ -5,9 +5,11 @@
 // written waits in a bounded queue and is written, in order, once the fault clears (tried
 // again after 1 s, doubling to a minute). A file removed or replaced while the client
 // runs is opened again or made anew. The recorder also keeps the readings of the last day
-// and a bit in memory for today's figures, and the last year in ten-minute buckets, so a
-// long chart needs no pass over half a million rows; it removes readings older than the
-// retention (counted from the newest stored reading) at most once a day.
+// and a bit in memory for today's figures, and, once a long chart or the history window
+// has asked for them, the last year in ten-minute buckets, so a long chart needs no pass
+// over half a million rows (a client whose window stays closed never holds them); it
+// removes readings older than the retention (counted from the newest stored reading) at
+// most once a day.
 
 #include <chrono>
 #include <condition_variable>
@@ -69,9 +71,12 @@ public:
     std::vector<Point> Recent() const;
     // Waits until the readings stored before the start are in Recent() (or could not be read).
     void WaitForStored() const;
-    // Feeds the buckets of [from, to] to the reducer; false while the history is still
-    // being read at start (or could not be read).
+    // Feeds the buckets of [from, to] to the reducer; false while they are not at hand:
+    // the first call asks the recorder's thread to read the year (see WantBuckets), and
+    // until that is done (or when it could not be read) the caller reads the file.
     bool FeedChart(UtcSeconds from, UtcSeconds to, ChartReducer& reducer) const;
+    // Asks the recorder's thread to read the last year into buckets, if not done yet.
+    void WantBuckets() const;
 
     struct Fault {
         HistoryFault Kind;
@@ -95,7 +100,8 @@ private:
     };
     void Run(UtcSeconds now);
     bool EnsureOpen();
-    void Load(UtcSeconds now);
+    void LoadRecent(UtcSeconds now);
+    void LoadBuckets();
     bool Write(const std::vector<Reading>& batch, UtcSeconds now);
     void Fail(const HistoryError& error);
     void Prune(UtcSeconds received);
@@ -119,9 +125,16 @@ private:
     bool retryNow_ = false;
     std::uint64_t flushAsked_ = 0, flushServed_ = 0;
     std::deque<Point> recent_;
-    std::map<UtcSeconds, Bucket> buckets_;  // by bucket start
+    std::map<UtcSeconds, Bucket> buckets_;  // by bucket start, once bucketsLoaded_
     bool storedLoaded_ = false;  // the stored readings are in recent_ (or could not be read)
-    bool summaryReady_ = false;
+    // The stored readings of the last day were read: only then are readings written, so
+    // none is both read from the file and kept from the queue.
+    bool recentLoaded_ = false;
+    // The year's buckets were read; until then buckets_ stays empty and readings reach
+    // them only through the file or the queue, when they are read.
+    bool bucketsLoaded_ = false;
+    mutable bool bucketsWanted_ = false;
+    UtcSeconds latest_;  // the newest time seen (start or a reply): the buckets' year ends there
     std::optional<Fault> fault_;
     Status status_;
     std::thread thread_;

@@ -150,6 +150,7 @@ void HistoryFeature::StaleTick() {
 }
 
 void HistoryFeature::ShowWindow() {
+    recorder_->WantBuckets();  // the long charts' year, read on the recorder's thread
     if (!window_) {
         const std::string path = path_.toStdString();
         frmHistory::Sources sources{

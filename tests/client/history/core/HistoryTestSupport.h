@@ -70,6 +70,7 @@ public:
     }
     void Scan(UtcSeconds from, UtcSeconds to, bool,
               const std::function<void(const StoredReading&)>& visit) override {
+        scans.push_back(from);
         for (const Reading& r : rows) {
             if (r.Instant >= from && r.Instant <= to) {
                 visit({r.Instant, r.Wall, r.Value, r.Address});
@@ -82,6 +83,7 @@ public:
 
     std::vector<Reading> rows;
     std::vector<UtcSeconds> removals;
+    std::vector<UtcSeconds> scans;  // where each scan began
     std::optional<HistoryFault> failing;
 };
 

@@ -176,12 +176,72 @@ TEST_F(RecorderSequence, LongChartsTakeOnlyBucketsInsideThePeriod) {
     }
     recorder.reset();
     recorder = Start(now);
+    recorder->WantBuckets();
     recorder->Flush();
     ChartReducer reducer(from, now, 400);
     ASSERT_TRUE(recorder->FeedChart(from, now, reducer));
     const ChartData data = reducer.Finish();
     EXPECT_EQ(data.Count, 2u);
     EXPECT_EQ(data.Max->V, 1.0);
+}
+
+// The year's buckets are read only when a long chart asks for them. Readings recorded
+// before that (written, still queued, or a queued correction of a stored one) and after
+// it are each in the chart once.
+TEST_F(RecorderSequence, TheYearIsReadWhenTheFirstLongChartAsks) {
+    ScopedZone zone("UTC");
+    const UtcSeconds now = Wall(2026, 12, 12, 12);
+    const UtcSeconds from = now - 365 * kSecondsPerDay + 1;
+    for (const auto& [t, v] :
+         std::vector<std::pair<UtcSeconds, double>>{{now - 200 * kSecondsPerDay, -20.0},
+                                                    {now - 30 * kSecondsPerDay, 1.0},
+                                                    {now - 3600, 2.0}}) {
+        store.rows.push_back({t, t, t, v, "a"});
+    }
+    auto recorder = Start(now);
+    const auto record = [&recorder](UtcSeconds t, double v) {
+        EXPECT_EQ(recorder->Record(t, v, "a", t + 5), HistoryRecorder::Outcome::Queued);
+    };
+    const auto chart = [&recorder, from](UtcSeconds to) -> std::optional<ChartData> {
+        ChartReducer reducer(from, to, 400);
+        if (!recorder->FeedChart(from, to, reducer)) {
+            return std::nullopt;
+        }
+        return reducer.Finish();
+    };
+    record(now + 60, 3.0);
+    recorder->Flush();
+    // Nothing older than the last day was read at start.
+    for (const UtcSeconds scanned : store.scans) {
+        EXPECT_GE(scanned, now - kRecentSeconds);
+    }
+    EXPECT_EQ(Instants().size(), 4u);
+    // Still queued when the year is read: a new reading and a correction of a stored one.
+    store.failing = HistoryFault::DiskFull;
+    record(now + 120, 30.0);
+    record(now - 3600, 4.0);
+    EXPECT_FALSE(chart(now + 600).has_value());  // asks; the window reads the file meanwhile
+    recorder->Flush();
+    EXPECT_LE(store.scans.back(), now - 365 * kSecondsPerDay);
+    std::optional<ChartData> data = chart(now + 600);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->Count, 5u);
+    EXPECT_EQ(data->Min, (Point{now - 200 * kSecondsPerDay, -20.0}));
+    EXPECT_EQ(data->Max, (Point{now + 120, 30.0}));
+    // Written now, and recorded after the read: counted once each.
+    store.failing.reset();
+    recorder->Flush();
+    record(now + 180, 40.0);
+    recorder->Flush();
+    EXPECT_EQ(Instants().size(), 6u);
+    data = chart(now + 600);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_EQ(data->Count, 6u);
+    EXPECT_EQ(data->Max, (Point{now + 180, 40.0}));
+    const std::size_t scans = store.scans.size();
+    chart(now + 600);
+    recorder->Flush();
+    EXPECT_EQ(store.scans.size(), scans);  // read once
 }
 
 }  // namespace

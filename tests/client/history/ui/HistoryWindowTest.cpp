@@ -69,7 +69,8 @@ protected:
                                                             50);
             },
             now);
-        recorder->Flush();  // the buckets are read
+        recorder->WantBuckets();  // as the client does when the window opens
+        recorder->Flush();        // the buckets are read
         frmHistory::Sources sources{
             [this]() -> std::unique_ptr<HistoryStore> {
                 return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
