@@ -1,9 +1,11 @@
-// CPU time per reply of temper-server against a plain recvfrom/sendto echo loop, both
-// measured in the same run on the same loopback exchange: one poll request at a time,
-// the next sent when the reply is in. The program pins itself to CPU 0 before it starts
-// either server (as taskset -c 0 would), so the servers and the client share one CPU and
-// a round trip costs no cross-CPU wake-up. A server's CPU time is its on-CPU time from
-// /proc/<pid>/schedstat (nanoseconds).
+// CPU time per reply of temper-server against a plain blocking recvfrom/sendto echo
+// loop, both measured in the same run on the same loopback exchanges: one poll request
+// at a time, the next sent when the reply is in; and a burst of 10 000 requests from
+// 1 000 ports (sent in waves of kWave, each from a port of its own, the replies
+// gathered before the next wave), which temper-server takes and answers in batches. The program
+// pins itself to CPU 0 before it starts either server (as taskset -c 0 would), so the servers and
+// the client share one CPU and a round trip costs no cross-CPU wake-up. A server's CPU time is its
+// on-CPU time from /proc/<pid>/schedstat (nanoseconds).
 //
 // Usage: norvela_server_bench [path of temper-server]  (default: next to this program)
 // NORVELA_BENCH_REPLIES sets the replies per round (default 20000). Three rounds per
@@ -34,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 3;
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr int kReplyWaitMs = 200;
+constexpr int kBurstPorts = 1000;
+constexpr int kBurstRequests = 10000;
+constexpr int kWave = 250;
 const char kReply[] = "13.12.2026 03:10 -3.5";  // as long as temper-server's data reply
 
 sockaddr_in Loopback(int port) {
@@ -144,13 +149,81 @@ private:
     int fd_;
 };
 
+// kBurstPorts sockets sending the burst.
+class BurstClient {
+public:
+    BurstClient() {
+        for (int i = 0; i < kBurstPorts; ++i) {
+            fds_.push_back(BoundUdp(0));
+        }
+    }
+    ~BurstClient() {
+        for (const int fd : fds_) {
+            ::close(fd);
+        }
+    }
+    // The burst to a server; how many replies came.
+    long Burst(int port, const std::string& request) {
+        const sockaddr_in to = Loopback(port);
+        long answered = 0;
+        int next = 0;
+        for (int sent = 0; sent < kBurstRequests; sent += kWave) {
+            std::vector<pollfd> waiting;
+            for (int i = 0; i < kWave; ++i) {
+                const int fd = fds_[static_cast<std::size_t>(next)];
+                next = (next + 1) % kBurstPorts;
+                ::sendto(fd, request.data(), request.size(), 0,
+                         reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                waiting.push_back({fd, POLLIN, 0});
+            }
+            long got = 0;
+            while (got<kWave&& ::poll(waiting.data(), waiting.size(), kReplyWaitMs)> 0) {
+                for (pollfd& p : waiting) {
+                    char buffer[2048];
+                    if ((p.revents & POLLIN) != 0 && ::recv(p.fd, buffer, sizeof buffer, 0) > 0) {
+                        ++got;
+                        p.fd = -1;  // one request each per wave
+                    }
+                    p.revents = 0;
+                }
+            }
+            answered += got;
+        }
+        return answered;
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+struct Figures {
+    double best = 0;  // nanoseconds per reply, best round
+    long lost = 0;
+};
+
 struct Target {
     const char* name;
     pid_t pid;
     int port;
-    double best = 0;  // nanoseconds per reply, best round
-    long lost = 0;
+    Figures single;
+    Figures burst;
 };
+
+// One measured round: CPU nanoseconds of pid per reply of exchange(), kept if the best.
+template <typename Exchange>
+bool Measure(const Target& t, long requests, Figures& f, Exchange exchange) {
+    const long long before = CpuNanoseconds(t.pid);
+    const long answered = exchange();
+    const long long used = CpuNanoseconds(t.pid) - before;
+    f.lost += requests - answered;
+    if (before < 0 || answered == 0) {
+        std::fprintf(stderr, "norvela_server_bench: no figures for %s\n", t.name);
+        return false;
+    }
+    const double perReply = static_cast<double>(used) / static_cast<double>(answered);
+    f.best = f.best == 0 ? perReply : std::min(f.best, perReply);
+    return true;
+}
 
 }  // namespace
 
@@ -172,7 +245,8 @@ int main(int argc, char** argv) {
     }
     const auto deadline = Clock::now() + kTimeLimit;
 
-    std::vector<Target> targets = {{"temper-server", 0, FreePort()}, {"plain loop", 0, 0}};
+    std::vector<Target> targets = {{"temper-server", 0, FreePort(), {}, {}},
+                                   {"plain loop", 0, 0, {}, {}}};
     targets[1].port = FreePort();
     targets[0].pid = StartServer(server, targets[0].port);
     targets[1].pid = StartPlain(targets[1].port);
@@ -189,25 +263,26 @@ int main(int argc, char** argv) {
             exitCode = 1;
         }
     }
+    BurstClient burst;
     for (int round = 0; exitCode == 0 && round < kRounds; ++round) {
         for (Target& t : targets) {
             for (int i = 0; i < 1000; ++i) {  // warm-up
                 client.Exchange(t.port, request);
             }
-            const long long before = CpuNanoseconds(t.pid);
-            long answered = 0;
-            for (long i = 0; i < replies && Clock::now() < deadline; ++i) {
-                answered += client.Exchange(t.port, request) ? 1 : 0;
-            }
-            const long long used = CpuNanoseconds(t.pid) - before;
-            t.lost += replies - answered;
-            if (before < 0 || answered == 0) {
-                std::fprintf(stderr, "norvela_server_bench: no figures for %s\n", t.name);
+            const bool ok =
+                Measure(t, replies, t.single,
+                        [&] {
+                            long answered = 0;
+                            for (long i = 0; i < replies && Clock::now() < deadline; ++i) {
+                                answered += client.Exchange(t.port, request) ? 1 : 0;
+                            }
+                            return answered;
+                        }) &&
+                Measure(t, kBurstRequests, t.burst, [&] { return burst.Burst(t.port, request); });
+            if (!ok) {
                 exitCode = 1;
                 break;
             }
-            const double perReply = static_cast<double>(used) / static_cast<double>(answered);
-            t.best = t.best == 0 ? perReply : std::min(t.best, perReply);
         }
     }
     for (Target& t : targets) {
@@ -217,15 +292,24 @@ int main(int argc, char** argv) {
     if (exitCode != 0) {
         return exitCode;
     }
+    const Target& ours = targets[0];
+    const Target& plain = targets[1];
     std::printf(
-        "CPU per reply (best of %d x %ld replies, one CPU): temper-server %.2f us, plain "
-        "loop %.2f us\n",
-        kRounds, replies, targets[0].best / 1000, targets[1].best / 1000);
-    if (targets[0].lost + targets[1].lost != 0) {
-        std::printf("Replies lost: temper-server %ld, plain loop %ld\n", targets[0].lost,
-                    targets[1].lost);
+        "CPU per reply, one at a time (best of %d x %ld): temper-server %.2f us, plain loop "
+        "%.2f us\n",
+        kRounds, replies, ours.single.best / 1000, plain.single.best / 1000);
+    std::printf(
+        "CPU per reply, burst of %d from %d ports (best of %d): temper-server %.2f us, "
+        "plain loop %.2f us\n",
+        kBurstRequests, kBurstPorts, kRounds, ours.burst.best / 1000, plain.burst.best / 1000);
+    if (ours.single.lost + plain.single.lost + ours.burst.lost + plain.burst.lost != 0) {
+        std::printf(
+            "Replies lost (one at a time, burst): temper-server %ld, %ld; plain loop %ld, %ld\n",
+            ours.single.lost, ours.burst.lost, plain.single.lost, plain.burst.lost);
     }
-    std::printf("Server ratio temper-server/plain = %.2f (target <= 1.25)\n",
-                targets[0].best / targets[1].best);
+    std::printf("Single ratio temper-server/plain = %.2f (target <= 1.25)\n",
+                ours.single.best / plain.single.best);
+    std::printf("Burst ratio temper-server/plain = %.2f (target <= 0.8)\n",
+                ours.burst.best / plain.burst.best);
     return 0;
 }

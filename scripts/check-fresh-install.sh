@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A fresh machine, as a user would install the package on it: a minimal Debian root made
 # here (debootstrap --variant=minbase, from the machine's own package sources), the
-# built .deb installed into it with apt (without recommended packages: what the clients
-# need must be a dependency), then both clients started from that root on a virtual X
+# built .debs (norvela and temper-server) installed into it with apt (without
+# recommended packages: what the clients need must be a dependency), then both clients started from that root on a virtual X
 # server against the packaged temper-server, inside a private network namespace with
 # only loopback up. Needs root and a finished package (scripts/check-package.sh).
 #   check-fresh-install.sh [SCREENSHOT_FOLDER]
@@ -57,12 +57,12 @@ fi
 rm -f "$root"/etc/apt/sources.list.d/*.disabled-by-* 2>/dev/null || true
 say "root ready after $((SECONDS - start)) s"
 
-cp "${debs[0]}" "$root/tmp/norvela.deb"
+cp "${debs[@]}" "$root/tmp/"
 mount --bind /dev "$root/dev"
 mount -t proc proc "$root/proc"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"; }
 in_root apt-get update -qq
-in_root apt-get install -y -qq --no-install-recommends /tmp/norvela.deb >"$root/tmp/apt.log" 2>&1 ||
+in_root apt-get install -y -qq --no-install-recommends "${debs[@]/#*\//\/tmp\/}" >"$root/tmp/apt.log" 2>&1 ||
   { tail -n 30 "$root/tmp/apt.log" >&2; fail "apt could not install the package"; }
 say "package installed after $((SECONDS - start)) s ($(in_root dpkg-query -W -f='${binary:Package}\n' | wc -l) packages in the root)"
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree and checks it the way Debian would:
-# its version is the programs' own, the service unit passes `systemd-analyze verify`
-# (with no complaint at all) and `lintian` finds no error. Needs a finished build.
+# Builds the Debian packages from the build tree (norvela, the client; temper-server,
+# the server) and checks them the way Debian would: their version is the programs'
+# own, the server's package depends on no Qt library and the client's recommends it,
+# the service unit passes `systemd-analyze verify` (with no complaint at all) and
+# `lintian` finds no error in either. Needs a finished build.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 cd "$BUILD_DIR"
@@ -10,9 +12,12 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 
 rm -rf packages
 cpack -G DEB >/dev/null
+client_deb=(packages/norvela_*.deb)
+server_deb=(packages/temper-server_*.deb)
 debs=(packages/*.deb)
-[ ${#debs[@]} -eq 1 ] || fail "expected one package, got: ${debs[*]}"
-deb="${debs[0]}"
+[ ${#debs[@]} -eq 2 ] && [ -f "${client_deb[0]}" ] && [ -f "${server_deb[0]}" ] ||
+  fail "expected the packages norvela and temper-server, got: ${debs[*]}"
+deb="${server_deb[0]}"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -20,6 +25,13 @@ root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 
 version="$(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "${client_deb[0]}" Version)" = "$version" ] ||
+  fail "the two packages differ in version"
+depends="$(dpkg-deb -f "$deb" Depends)"
+! grep -qi 'qt' <<<"$depends" || fail "temper-server depends on Qt: $depends"
+grep -q 'temper-server' <<<"$(dpkg-deb -f "${client_deb[0]}" Recommends)" ||
+  fail "norvela does not recommend temper-server"
+echo "check-package: temper-server depends on: $depends"
 program_version="$("$root/usr/bin/temper-server" --version)"
 [ "$program_version" = "temper-server $version" ] ||
   fail "package version $version, but the program says \"$program_version\""
@@ -37,6 +49,7 @@ set -e
 echo "check-package: systemd-analyze verify $unit: clean"
 
 # Errors fail; warnings and notes are shown.
-lintian --fail-on error "$deb" ||
-  fail "lintian reports errors on $deb"
-echo "check-package: lintian $deb: no errors"
+for deb in "${debs[@]}"; do
+  lintian --fail-on error "$deb" || fail "lintian reports errors on $deb"
+  echo "check-package: lintian $deb: no errors"
+done

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n locales
   xvfb xauth icewm x11-utils fonts-dejavu-core fonts-dejavu-extra iproute2 util-linux
+  # the zones of temper-server --reply-zone (and its tests)
+  tzdata
   # The Windows build: cross compilers, GoogleTest sources, wine to run the tests.
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest ninja-build wine64
   # SQLite for the Windows build is made from Debian's source package (scripts/sqlite-mingw.sh).

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvela::server {
 
@@ -47,6 +48,19 @@ public:
     // Sends reply to the request's sender from the address the request reached.
     // 0 when sent, otherwise the system's error number.
     int Reply(const Request& to, const std::string& reply);
+
+    // Up to maxCount waiting datagrams at once, as Receive takes them (Linux: one
+    // recvmmsg call for the lot; elsewhere one at a time). Empty when none can be had;
+    // error then tells why (0: none waiting).
+    std::vector<Request> ReceiveMany(std::size_t maxBytes, std::size_t maxCount, int& error);
+
+    struct Outgoing {
+        const Request* to;
+        std::string reply;
+    };
+    // Sends each reply as Reply does (Linux: sendmmsg); for each, 0 when sent,
+    // otherwise the system's error number.
+    std::vector<int> ReplyMany(const std::vector<Outgoing>& replies);
 
 private:
     static constexpr std::intptr_t kClosed = -1;

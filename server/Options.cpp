@@ -89,7 +89,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         };
         static const std::set<std::string, std::less<>> kTakesValue = {
             "-a",      "--address", "-p",     "--port",    "--fixed",       "--file",
-            "--scale", "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version"};
+            "--scale", "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version", "--reply-zone"};
         const auto mqttText = kMqttTextOptions.find(name);
         const bool takesValue = kTakesValue.contains(name) || mqttText != kMqttTextOptions.end();
         if (!takesValue && inlineValue) {
@@ -139,6 +139,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                 options.source = SourceKind::File;
                 options.file = *text;
                 ++sources;
+            } else if (name == "--reply-zone") {
+                if (text->empty()) {
+                    return Fail("option --reply-zone needs a time zone name such as Europe/Moscow");
+                }
+                options.replyZone = *text;
             } else if (name == "--scale" || name == "--offset") {
                 const auto number = ParseCelsius(*text);
                 if (!number || !std::isfinite(*number) || (name == "--scale" && *number == 0)) {
@@ -261,6 +266,10 @@ Options:
                            (Linux builds; off by default; give 127.0.0.1
                            unless a scraper elsewhere needs it)
       --latest-version V   newest client version for "v" (default 1.08)
+      --reply-zone ZONE    write the measurement time as the wall time of
+                           this IANA zone (e.g. Europe/Moscow), the zone of
+                           the clients; default: the machine's own zone
+                           (not on Windows, which has no IANA database)
   -v, --verbose            one log line per request on stderr
   -h, --help               this text
       --version            the program version

@@ -46,6 +46,7 @@ struct Options {
     std::string metricsAddress;  // --metrics ADDR:PORT; empty: no metrics
     int metricsPort = 0;
     std::string latestVersion = VersionText(kClientMajor, kClientMinor);  // the client's own
+    std::string replyZone;  // IANA name; empty: the machine's own zone
     bool verbose = false;
     bool help = false;
     bool version = false;

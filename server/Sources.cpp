@@ -4,10 +4,14 @@
 #include <string_view>
 
 #include "server/SensorFile.h"
+#include "server/TimeZone.h"
 
 namespace norvela::server {
 
 LocalTime ToLocalTime(SystemTime time) {
+    if (const TimeZone* zone = CurrentReplyZone()) {
+        return zone->WallTime(time);
+    }
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     std::tm fields{};
     localtime_r(&seconds, &fields);

@@ -16,7 +16,8 @@ namespace norvela::server {
 using SystemTime = std::chrono::system_clock::time_point;
 using NowFunction = std::function<SystemTime()>;
 
-// The machine's local time zone applied to a point in time.
+// The wall time of a point in time: in the zone of --reply-zone (TimeZone.h), else in
+// the machine's own zone.
 LocalTime ToLocalTime(SystemTime time);
 
 // Always the same value, measured now.

@@ -18,6 +18,7 @@
 #include "server/ServerLoop.h"
 #include "server/Sources.h"
 #include "server/Supervision.h"
+#include "server/TimeZone.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ std::unique_ptr<TemperatureSource> MakeSource(const Options& options, std::strin
 
 class Server {
 public:
+    static constexpr std::size_t kBatch = 64;  // requests taken at once
+
     Server(const Options& options, ServerLoop& loop, std::unique_ptr<TemperatureSource> source)
         : options_(options),
           loop_(loop),
@@ -125,68 +128,94 @@ public:
     std::uint64_t RepliesNotSent() const { return counters_.repliesDropped; }
 
 private:
-    // Serves what is waiting; a bounded number at a time, so that a flood cannot keep
-    // the stop signals waiting.
+    // Serves what is waiting: up to a batch of requests taken at once and their replies
+    // sent at once (the platform's batch calls where it has them), a bounded number of
+    // batches at a time, so that a flood cannot keep the stop signals waiting.
     void OnReadable() {
-        for (int i = 0; i < 64 && !failed_; ++i) {
+        for (int i = 0; i < 8 && !failed_; ++i) {
             int error = 0;
-            const auto request = socket_.Receive(kMaxRequestBytes, error);
-            if (!request) {
+            const auto requests = socket_.ReceiveMany(kMaxRequestBytes, kBatch, error);
+            if (requests.empty()) {
                 if (IsSocketFailure(error)) {
                     Fail("cannot receive: " + ErrorText(error));
                 }
                 return;
             }
-            Serve(*request);
+            std::vector<ListeningSocket::Outgoing> replies;
+            std::vector<RequestKind> kinds;
+            for (const Request& request : requests) {
+                const Answer answer = Serve(request);
+                if (answer.reply) {
+                    replies.push_back({&request, *answer.reply});
+                    kinds.push_back(answer.kind);
+                }
+            }
+            const auto results = socket_.ReplyMany(replies);
+            for (std::size_t r = 0; r < replies.size() && !failed_; ++r) {
+                Sent(*replies[r].to, kinds[r], replies[r].reply, results[r]);
+            }
+            if (requests.size() < kBatch) {
+                return;
+            }
         }
     }
 
-    void Serve(const Request& request) {
+    // The answer to one request, its source trouble logged.
+    Answer Serve(const Request& request) {
         if (request.size > kMaxRequestBytes) {
             if (options_.verbose) {
                 std::cerr << Timestamp() << " " << AddressText(request.peer)
                           << " oversized datagram of " << request.size << " bytes -> no reply"
                           << std::endl;
             }
-            return;
+            return {};
         }
-        const Answer answer = Respond(request.data, *source_, options_.latestVersion);
-        const auto now = std::chrono::steady_clock::now();
+        Answer answer = Respond(request.data, *source_, options_.latestVersion);
         if (!answer.error.empty()) {
             ++counters_.sourceErrors;
             counters_.impossible += answer.impossible ? 1 : 0;
             // Impossible readings of changing values are one trouble: one line a minute.
             const std::string kind = answer.impossible ? "impossible reading" : answer.error;
-            if (const auto line = sourceLimiter_.Filter(kind, answer.error, now)) {
+            if (const auto line =
+                    sourceLimiter_.Filter(kind, answer.error, std::chrono::steady_clock::now())) {
                 std::cerr << "temper-server: no reply: " << *line << std::endl;
             }
         }
-        std::string outcome = "no reply";
-        if (answer.reply) {
-            outcome = "\"" + Printable(*answer.reply) + "\"";
-            if (const int error = socket_.Reply(request, *answer.reply)) {
-                if (IsSocketFailure(error)) {
-                    Fail("cannot send: " + ErrorText(error));
-                    return;
-                }
-                // That requester's trouble (a port of 0, a peer out of reach): its
-                // reply is dropped and the socket serves everyone else on.
-                ++counters_.repliesDropped;
-                outcome += " not sent";
-                const std::string why =
-                    "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
-                if (const auto line = replyLimiter_.Filter("reply not sent", why, now)) {
-                    std::cerr << "temper-server: " << *line << std::endl;
-                }
-            } else {
-                ++(answer.kind == RequestKind::Poll ? counters_.polls : counters_.versions);
+        if (options_.verbose && !answer.reply) {
+            Log(request, answer.kind, "no reply");
+        }
+        return answer;
+    }
+
+    // Counts and logs a reply that was sent, or that could not be (error).
+    void Sent(const Request& request, RequestKind kind, const std::string& reply, int error) {
+        std::string outcome = "\"" + Printable(reply) + "\"";
+        if (error != 0) {
+            if (IsSocketFailure(error)) {
+                Fail("cannot send: " + ErrorText(error));
+                return;
             }
+            // That requester's trouble (a port of 0, a peer out of reach): its
+            // reply is dropped and the socket serves everyone else on.
+            ++counters_.repliesDropped;
+            outcome += " not sent";
+            const std::string why =
+                "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
+            if (const auto line =
+                    replyLimiter_.Filter("reply not sent", why, std::chrono::steady_clock::now())) {
+                std::cerr << "temper-server: " << *line << std::endl;
+            }
+        } else {
+            ++(kind == RequestKind::Poll ? counters_.polls : counters_.versions);
         }
         if (options_.verbose) {
-            std::cerr << Timestamp() << " " << AddressText(request.peer) << " "
-                      << KindName(answer.kind) << " \"" << Printable(request.data) << "\" -> "
-                      << outcome << std::endl;
+            Log(request, kind, outcome);
         }
+    }
+
+    void Log(const Request& request, RequestKind kind, const std::string& outcome) const {
+        std::cerr << Timestamp() << " " << AddressText(request.peer) << " " << KindName(kind)
+                  << " \"" << Printable(request.data) << "\" -> " << outcome << std::endl;
     }
 
     // The figures, with the source read afresh (on the metrics thread).
@@ -234,6 +263,16 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "temper-server " << VersionText(kClientMajor, kClientMinor) << std::endl;
         return kExitOk;
+    }
+
+    if (!options.replyZone.empty()) {
+        std::string error;
+        auto zone = TimeZone::Load(options.replyZone, error);
+        if (!zone) {
+            std::cerr << "temper-server: --reply-zone: " << error << std::endl;
+            return kExitUsage;
+        }
+        UseReplyZone(std::move(zone));
     }
 
     ServerLoop loop;

@@ -159,4 +159,31 @@ std::string ErrorText(int error) {
     return SystemErrorText(static_cast<unsigned long>(error));
 }
 
+// Windows Sockets have no batch calls: one datagram at a time.
+std::vector<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::size_t maxCount,
+                                                  int& error) {
+    std::vector<Request> requests;
+    error = 0;
+    while (requests.size() < maxCount) {
+        auto request = Receive(maxBytes, error);
+        if (!request) {
+            break;
+        }
+        requests.push_back(std::move(*request));
+    }
+    if (!requests.empty()) {
+        error = 0;
+    }
+    return requests;
+}
+
+std::vector<int> ListeningSocket::ReplyMany(const std::vector<Outgoing>& replies) {
+    std::vector<int> results;
+    results.reserve(replies.size());
+    for (const Outgoing& out : replies) {
+        results.push_back(Reply(*out.to, out.reply));
+    }
+    return results;
+}
+
 }  // namespace norvela::server

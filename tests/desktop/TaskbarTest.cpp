@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "client/settings/core/BuiltInSchemes.h"
+#include "client/settings/core/SettingsStore.h"
 #include "client/settings/ui/frmOptions.h"
 #include "client/ui/frmMain.h"
 #include "client/ui/frmWinTemper.h"

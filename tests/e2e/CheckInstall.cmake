@@ -1,18 +1,26 @@
-# Installs the build into a scratch folder and checks the layout the clients rely on:
-# the notice program and the history window module next to the real client, links in
-# bin/ that reach it, the server on the path, the desktop entry (validated), the
-# software-centre description (validated) and the icons, the service unit with its
-# defaults file, the manual page and the package documents.
+# Installs the build into a scratch folder, with a prefix other than the package's /usr,
+# and checks the layout the clients rely on: the notice program and the history window
+# module next to the real client, links in bin/ that reach it, the server on the path,
+# the desktop entry (validated), the software-centre description (validated) and the
+# icons, the service unit running the program of this prefix with its defaults file,
+# the manual page and the package documents; then that installing again keeps an
+# edited defaults file.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -P CheckInstall.cmake
+set(prefix /opt/norvela)
+function(install_into_scratch)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH}
+            ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+    RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+  endif()
+endfunction()
 file(REMOVE_RECURSE ${SCRATCH})
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${SCRATCH} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
-  RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
-endif()
+install_into_scratch()
 
-set(root ${SCRATCH}/usr)
+set(root ${SCRATCH}${prefix})
+set(options_file ${SCRATCH}/etc/default/temper-server)
 foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel
              lib/norvela/NorvelaHistory.so bin/temper-server
              share/applications/norvela.desktop share/metainfo/org.example.norvela.metainfo.xml
@@ -22,17 +30,29 @@ foreach(path lib/norvela/Norvela lib/norvela/NorvelaX lib/norvela/Brisnel
              share/icons/hicolor/128x128/apps/norvela.png
              share/icons/hicolor/256x256/apps/norvela.png
              share/icons/hicolor/scalable/apps/norvela.svg
-             lib/systemd/system/temper-server.service ../etc/default/temper-server
+             lib/systemd/system/temper-server.service ${options_file}
              share/man/man1/temper-server.1.gz share/doc/norvela/copyright
              share/doc/norvela/changelog.gz)
-  if(NOT EXISTS ${root}/${path})
+  cmake_path(ABSOLUTE_PATH path BASE_DIRECTORY ${root})
+  if(NOT EXISTS ${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
-# The service runs the installed program with the options of the defaults file.
+# The service runs the program of this install with the options of the defaults file.
 file(STRINGS ${root}/lib/systemd/system/temper-server.service exec REGEX "^(ExecStart|EnvironmentFile)=")
-if(NOT exec MATCHES "EnvironmentFile=-/etc/default/temper-server;ExecStart=/usr/bin/temper-server ")
+if(NOT exec MATCHES "EnvironmentFile=-/etc/default/temper-server;ExecStart=${prefix}/bin/temper-server ")
   message(FATAL_ERROR "service unit: ${exec}")
+endif()
+# A second install keeps the edited options and renews the rest.
+file(APPEND ${options_file} "SOURCE=\"--fixed -3.5\"\n")
+file(REMOVE ${root}/lib/systemd/system/temper-server.service)
+install_into_scratch()
+file(READ ${options_file} options)
+if(NOT options MATCHES "SOURCE=\"--fixed -3.5\"\n$")
+  message(FATAL_ERROR "a second install replaced the edited ${options_file}")
+endif()
+if(NOT EXISTS ${root}/lib/systemd/system/temper-server.service)
+  message(FATAL_ERROR "a second install left out the service unit")
 endif()
 foreach(client Norvela NorvelaX)
   if(NOT IS_SYMLINK ${root}/bin/${client})

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "tests/server/ServerTestSupport.h"
 
@@ -124,6 +128,81 @@ TEST_F(DatagramsTest, AReplyThatCannotBeSentLeavesTheSocketServing) {
     const auto reply = Next(peer_);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->data, "1.09");
+}
+
+// A burst taken and answered in batches: every request reaches the server with its own
+// sender and the address it was sent to, every reply goes to its own sender from that
+// address, and a reply the system refuses in the middle of a batch costs only itself.
+TEST_F(DatagramsTest, ABurstIsAnsweredInBatchesEachToItsOwnSender) {
+    ASSERT_EQ(server_.Open("0.0.0.0", 0), std::nullopt);
+    constexpr int kPeers = 40;
+    constexpr int kEach = 3;
+    const std::uint32_t asked[] = {Ip(127, 0, 0, 1), Ip(127, 0, 0, 2), Ip(127, 0, 0, 3)};
+    std::vector<std::unique_ptr<ListeningSocket>> peers;
+    for (int p = 0; p < kPeers; ++p) {
+        peers.push_back(std::make_unique<ListeningSocket>());
+        ASSERT_EQ(peers.back()->Open("127.0.0.1", 0), std::nullopt);
+    }
+    for (int k = 0; k < kEach; ++k) {
+        for (int p = 0; p < kPeers; ++p) {
+            const Endpoint to{asked[k], static_cast<std::uint16_t>(server_.Port())};
+            ASSERT_EQ(SendTo(*peers[p], to, std::to_string(p) + "/" + std::to_string(k)), 0);
+        }
+    }
+
+    std::vector<Request> requests;
+    std::size_t largestBatch = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (requests.size() < kPeers * kEach && std::chrono::steady_clock::now() < deadline) {
+        int error = 0;
+        auto batch = server_.ReceiveMany(512, 16, error);
+        ASSERT_EQ(error, 0) << ErrorText(error);
+        ASSERT_LE(batch.size(), 16u);
+        largestBatch = std::max(largestBatch, batch.size());
+        for (Request& r : batch) {
+            const int p = std::stoi(r.data);
+            const int k = r.data.back() - '0';
+            EXPECT_EQ(r.peer.port, peers[p]->Port()) << r.data;
+            EXPECT_EQ(r.local, asked[k]) << r.data;
+            requests.push_back(std::move(r));
+        }
+        if (batch.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ASSERT_EQ(requests.size(), std::size_t{kPeers * kEach});
+    EXPECT_GT(largestBatch, 1u) << "a waiting burst is taken more than one at a time";
+
+    Request unanswerable = requests.front();
+    unanswerable.peer.port = 0;
+    std::vector<ListeningSocket::Outgoing> replies;
+    for (const Request& r : requests) {
+        replies.push_back({&r, "re " + r.data});
+        if (replies.size() == 5) {
+            replies.push_back({&unanswerable, "lost"});
+        }
+    }
+    const auto results = server_.ReplyMany(replies);
+    ASSERT_EQ(results.size(), replies.size());
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        EXPECT_EQ(results[i] != 0, replies[i].to == &unanswerable) << i;
+    }
+    for (int p = 0; p < kPeers; ++p) {
+        std::set<std::string> got;
+        for (int k = 0; k < kEach; ++k) {
+            const auto reply = Next(*peers[p]);
+            ASSERT_TRUE(reply) << p;
+            got.insert(reply->data);
+            const int sentTo = reply->data.back() - '0';
+            if (SendsFromTheAddressGiven()) {
+                EXPECT_EQ(reply->peer.address, asked[sentTo]) << reply->data;
+            }
+            EXPECT_EQ(reply->peer.port, server_.Port());
+        }
+        for (int k = 0; k < kEach; ++k) {
+            EXPECT_TRUE(got.count("re " + std::to_string(p) + "/" + std::to_string(k))) << p;
+        }
+    }
 }
 
 }  // namespace

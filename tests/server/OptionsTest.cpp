@@ -18,8 +18,9 @@ TEST(ParseOptions, DefaultsServeTheSimulatedCurveOnLoopback) {
 TEST(ParseOptions, TakesValuesSeparateOrAfterEquals) {
     EXPECT_TRUE(ParseOptions({"--address", "10.0.100.255"}).options);
 
-    const auto parsed = ParseOptions(
-        {"--address=0.0.0.0", "-p", "0", "--fixed", "-3,5", "--latest-version=1.09", "-v"});
+    const auto parsed =
+        ParseOptions({"--address=0.0.0.0", "-p", "0", "--fixed", "-3,5", "--latest-version=1.09",
+                      "-v", "--reply-zone", "Europe/Moscow"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->address, "0.0.0.0");
     EXPECT_EQ(parsed.options->port, 0);
@@ -27,6 +28,7 @@ TEST(ParseOptions, TakesValuesSeparateOrAfterEquals) {
     EXPECT_DOUBLE_EQ(parsed.options->fixedCelsius, -3.5);
     EXPECT_EQ(parsed.options->latestVersion, "1.09");
     EXPECT_TRUE(parsed.options->verbose);
+    EXPECT_EQ(parsed.options->replyZone, "Europe/Moscow");
 
     const auto file = ParseOptions({"--file", "/sys/bus/w1/devices/28-0/w1_slave"});
     ASSERT_TRUE(file.options);
@@ -89,6 +91,7 @@ TEST(ParseOptions, RejectsBadCommandLinesWithAReason) {
         {{"--fixed", "1e300"}, "bad temperature"},
         {{"--file="}, "needs a file name"},
         {{"--latest-version", "1.2.3"}, "bad version"},
+        {{"--reply-zone="}, "needs a time zone name"},
         {{"--verbose=yes"}, "takes no value"},
         {{"--fixed", "1", "--simulate"}, "only one of"},
         {{"--fixed", "-300"}, "bad temperature"},  // below absolute zero

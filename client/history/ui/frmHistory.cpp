@@ -1,10 +1,10 @@
 #include "client/history/ui/frmHistory.h"
 
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -16,10 +16,9 @@
 #include <QSaveFile>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
-#include <charconv>
-#include <cmath>
 
 #include "common/ui/QtColors.h"
 
@@ -34,37 +33,27 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The instant of a reading as a date-time to show, in the user's zone (as the chart's
-// axis labels its values).
-QDateTime WallClock(UtcSeconds t) {
-    return QDateTime::fromSecsSinceEpoch(t);
-}
-
 double Ms(UtcSeconds t) {
     return static_cast<double>(t) * 1000.0;
 }
 
-QString ExtremeName(const char* what, const Point& p) {
-    return QString::fromUtf8(what) + QLatin1Char(' ') + Q(SignedCelsius(p.V)) + QLatin1Char(' ') +
-           WallClock(p.T).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-}
-
-// A value for the CSV file: "." as decimal point, at most two decimals, shortest form.
-std::string CsvNumber(double value) {
-    char text[32];
-    const double rounded = std::round(value * 100.0) / 100.0;
-    const auto result = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded);
-    return std::string(text, result.ptr);
-}
-
-QString CsvField(std::string_view text) {
-    QString field = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n'))) {
-        field = QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-                QLatin1Char('"');
+// An axis with the core's ticks as labels. Qt keys an axis's labels by their text: a
+// repeated label (24 hours start and end at the same minute) gets an invisible mark.
+QCategoryAxis* TickAxis(const std::vector<AxisTick>& ticks, double scale) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(ticks.front().Value * scale);
+    QStringList used;
+    for (const AxisTick& tick : ticks) {
+        QString label = Q(tick.Label);
+        while (used.contains(label)) {
+            label += QChar(0x200B);
+        }
+        used.append(label);
+        axis->append(label, tick.Value * scale);
     }
-    return field;
+    axis->setRange(ticks.front().Value * scale, ticks.back().Value * scale);
+    return axis;
 }
 
 void SetColors(QWidget* widget, QPalette::ColorRole back, Color backColor, QPalette::ColorRole fore,
@@ -107,10 +96,9 @@ void frmHistory::BuildControls(const HistoryOptions& options) {
 
     auto* periods = new QHBoxLayout;
     auto* group = new QButtonGroup(this);
-    const std::array<QString, 4> captions{QStringLiteral("24 часа"), QStringLiteral("7 дней"),
-                                          QStringLiteral("30 дней"), QStringLiteral("365 дней")};
     for (int i = 0; i < 4; ++i) {
-        cmdPeriod[i] = new QPushButton(captions[i], this);
+        cmdPeriod[i] =
+            new QPushButton(Q(std::string(kPeriodCaptions[static_cast<std::size_t>(i)])), this);
         cmdPeriod[i]->setCheckable(true);
         cmdPeriod[i]->setChecked(i == options.ChartPeriod);
         group->addButton(cmdPeriod[i], i);
@@ -208,47 +196,27 @@ void frmHistory::LoadPeriod(int period) {
         font.setBold(i == period);
         button->setFont(font);
     }
-    lblToday->setText(Q(TodayHeaderText(sources_.today())));
-
-    to_ = sources_.now();
-    from_ = to_ - kChartPeriodDays[static_cast<std::size_t>(period)] * kSecondsPerDay + 1;
     // One column per pixel of the plot; at least a few hundred before the window is laid out.
-    const int columns = std::max(400, chartView_->width() - 80);
-    ChartReducer reducer(from_, to_, columns, correction_);
-    readFault_.reset();
-    const bool fromBuckets = reducer.ColumnSeconds() >= kBucketSeconds && sources_.summary &&
-                             sources_.summary(from_, to_, reducer);
-    try {
-        const auto store = fromBuckets ? nullptr : sources_.open();
-        if (store) {
-            store->Scan(from_, to_, false,
-                        [&reducer](const StoredReading& r) { reducer.Add(r.Instant, r.Value); });
-        }
-    } catch (const HistoryError& error) {
-        readFault_ = Q(DescribeFault(error.Fault()));
-    }
-    data_ = reducer.Finish();
-    DrawChart(from_, to_);
-    ShowStatus();
+    shown_ =
+        LoadShownPeriod(sources_, period, std::max(400, chartView_->width() - 80), correction_);
+    lblToday->setText(Q(shown_.Header));
+    DrawChart();
+    lblStatus->setText(Q(shown_.Status));
+    lblStatus->setVisible(!shown_.Status.empty());
 }
 
-void frmHistory::DrawChart(UtcSeconds from, UtcSeconds to) {
+void frmHistory::DrawChart() {
     QChart* chart = Chart();
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
         delete axis;
     }
+    const ChartData& shown = shown_.Data;
     const QColor text = chart->legend()->labelColor();
-    auto* x = new QDateTimeAxis;
-    // A year's axis starts and ends on the same day and month.
-    x->setFormat(period_ == 0   ? QStringLiteral("HH:mm")
-                 : period_ == 3 ? QStringLiteral("dd.MM.yy")
-                                : QStringLiteral("dd.MM"));
-    x->setRange(WallClock(from), WallClock(to));
-    x->setTickCount(7);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    QCategoryAxis* x = TickAxis(TimeTicks(shown_.From, shown_.To, shown_.Period), 1000.0);
+    const ValueAxis values = ValueAxisFor(shown);
+    QCategoryAxis* y = TickAxis(values.Ticks, 1.0);
     y->setTitleText(QStringLiteral("°C"));
     y->setTitleBrush(text);
     for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {
@@ -269,7 +237,7 @@ void frmHistory::DrawChart(UtcSeconds from, UtcSeconds to) {
     };
     QPen pen(lineColor_, 2);
     QScatterSeries* lone = nullptr;  // readings with no neighbour on either side
-    for (const std::vector<Point>& segment : data_.Segments) {
+    for (const std::vector<Point>& segment : shown.Segments) {
         if (segment.size() == 1) {
             if (!lone) {
                 lone = new QScatterSeries;
@@ -288,6 +256,7 @@ void frmHistory::DrawChart(UtcSeconds from, UtcSeconds to) {
             points.append(QPointF(Ms(p.T), p.V));
         }
         line->replace(points);
+        connect(line, &QLineSeries::hovered, this, &frmHistory::ShowPointer);
         attach(line, false);
     }
     if (lone) {
@@ -302,28 +271,22 @@ void frmHistory::DrawChart(UtcSeconds from, UtcSeconds to) {
         marker->append(Ms(p.T), p.V);
         attach(marker, true);
     };
-    if (data_.Min && data_.Max) {
-        mark(*data_.Min, kMinColor, ExtremeName("Минимум", *data_.Min));
-        mark(*data_.Max, kMaxColor, ExtremeName("Максимум", *data_.Max));
-        y->setRange(std::floor(data_.Min->V) - 1, std::ceil(data_.Max->V) + 1);
-        y->applyNiceNumbers();
-    } else {
-        y->setRange(-10, 10);
+    if (shown.Min && shown.Max) {
+        mark(*shown.Min, kMinColor, Q(ExtremeText("Минимум", *shown.Min)));
+        mark(*shown.Max, kMaxColor, Q(ExtremeText("Максимум", *shown.Max)));
     }
-    chart->legend()->setVisible(data_.Min.has_value());
+    chart->legend()->setVisible(shown.Min.has_value());
 }
 
-void frmHistory::ShowStatus() {
-    QString text = Q(DescribeStatus(sources_.recorderStatus(), true));
-    if (readFault_) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + *readFault_ +
-                QStringLiteral(": история не читается");
-    } else if (data_.Count == 0) {
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                QStringLiteral("За этот период измерений нет");
+void frmHistory::ShowPointer(const QPointF& value, bool inside) {
+    // Half a pixel column either side of the pointer.
+    const UtcSeconds reach = (shown_.To - shown_.From) / std::max(1, 2 * chartView_->width());
+    const auto p = NearestPoint(shown_.Data, std::llround(value.x() / 1000.0), reach + 60);
+    if (inside && p) {
+        QToolTip::showText(QCursor::pos(), Q(HoverText(*p)), chartView_);
+    } else {
+        QToolTip::hideText();
     }
-    lblStatus->setText(text);
-    lblStatus->setVisible(!text.isEmpty());
 }
 
 void frmHistory::OptionsEdited() {
@@ -343,27 +306,14 @@ std::optional<QString> frmHistory::ExportCsv(const QString& path) {
     if (!file.open(QIODevice::WriteOnly)) {
         return file.errorString();
     }
-    // The time as the server wrote it, and the instant it names.
-    QString text = QStringLiteral("Время,Температура °C,Адрес,UTC\r\n");
+    std::string text;
     try {
-        const auto store = sources_.open();
-        const double correction = correction_;
-        if (store) {
-            store->Scan(from_, to_, true, [&text, correction](const StoredReading& r) {
-                text += QDateTime::fromSecsSinceEpoch(r.Wall, Qt::UTC)
-                            .toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                        QLatin1Char(',') + Q(CsvNumber(r.Value + correction)) + QLatin1Char(',') +
-                        CsvField(r.Address) + QLatin1Char(',') +
-                        QDateTime::fromSecsSinceEpoch(r.Instant, Qt::UTC)
-                            .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")) +
-                        QStringLiteral("\r\n");
-            });
-        }
+        text = PeriodCsv(sources_, shown_.From, shown_.To, correction_);
     } catch (const HistoryError& error) {
         file.cancelWriting();
         return Q(DescribeFault(error.Fault()));
     }
-    file.write(text.toUtf8());
+    file.write(text.data(), static_cast<qint64>(text.size()));
     if (!file.commit()) {
         return file.errorString();
     }
@@ -371,10 +321,9 @@ std::optional<QString> frmHistory::ExportCsv(const QString& path) {
 }
 
 void frmHistory::ChooseExportFile() {
-    const QString suggested = QStringLiteral("temperatura-%1.csv")
-                                  .arg(WallClock(to_).toString(QStringLiteral("yyyy-MM-dd")));
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт CSV"),
-                                                      suggested, QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт CSV"), Q(CsvFileName(shown_.To)),
+                                     QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) {
         return;
     }

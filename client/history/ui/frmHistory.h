@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "client/history/core/HistoryMath.h"
 #include "client/history/core/HistoryOptions.h"
 #include "client/history/core/HistoryRecorder.h"
+#include "client/history/core/HistoryView.h"
 #include "client/settings/core/ColorScheme.h"
 
 QT_BEGIN_NAMESPACE
@@ -29,20 +29,7 @@ class frmHistory final : public QWidget {
     Q_OBJECT
 
 public:
-    // Where the window gets its data.
-    struct Sources {
-        // A read-only view of the history, nothing when none was recorded yet; throws
-        // HistoryError.
-        std::function<std::unique_ptr<HistoryStore>()> open;
-        // The long periods from the recorder's buckets (raw values); false when they are not
-        // at hand, and the history file is read instead.
-        std::function<bool(UtcSeconds from, UtcSeconds to, ChartReducer& reducer)> summary;
-        // The recorder's state: a fault, readings waiting, a damaged file set aside.
-        std::function<HistoryRecorder::Status()> recorderStatus;
-        // Today's figures (shown values) and the current time (UTC).
-        std::function<DayStats()> today;
-        std::function<UtcSeconds()> now;
-    };
+    using Sources = HistorySources;
 
     frmHistory(Sources sources, const HistoryOptions& options, QWidget* parent = nullptr);
     ~frmHistory() override;
@@ -59,7 +46,7 @@ public:
     std::optional<QString> ExportCsv(const QString& path);
 
     int Period() const { return period_; }
-    const ChartData& Data() const { return data_; }
+    const ChartData& Data() const { return shown_.Data; }
     QChart* Chart() const;
 
     QLabel* lblToday;
@@ -79,18 +66,16 @@ signals:
 
 private:
     void BuildControls(const HistoryOptions& options);
-    void DrawChart(UtcSeconds from, UtcSeconds to);
-    void ShowStatus();
+    void DrawChart();
+    void ShowPointer(const QPointF& value, bool inside);
     void OptionsEdited();
     void ChooseExportFile();
 
     Sources sources_;
     QChartView* chartView_;
-    ChartData data_;
+    ShownPeriod shown_;
     int period_ = 0;
     double correction_ = 0;
-    UtcSeconds from_ = 0, to_ = 0;
-    std::optional<QString> readFault_;
     QColor lineColor_{Qt::darkBlue};
 };
 

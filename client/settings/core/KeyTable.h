@@ -16,6 +16,11 @@ struct KeyInfo {
     // computed at start-up (Temper: -34.6 minus TCorrect; the user-scheme keys: from
     // the built-in "Default") this is the starting point of that computation or "".
     std::string_view Default;
+    // For the README's key table (tools/settings-keys): what the key means, its unit
+    // and the values it takes ("" where none applies).
+    std::string_view Meaning;
+    std::string_view Unit;
+    std::string_view Values;
     bool Indexed = false;  // user-scheme keys: stem followed by the scheme index
 };
 

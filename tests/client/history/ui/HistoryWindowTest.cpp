@@ -122,10 +122,11 @@ protected:
         std::vector<std::pair<double, std::string>> found;
         const QRegularExpression format(QStringLiteral("^") + pattern + QStringLiteral("$"));
         for (QGraphicsItem* item : window->findChild<QChartView*>()->scene()->items()) {
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-                text && text->isVisible() && format.match(text->toPlainText()).hasMatch()) {
-                found.emplace_back(text->sceneBoundingRect().center().x(),
-                                   text->toPlainText().toStdString());
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            // A repeated label carries invisible marks (an axis keys its labels by text).
+            const QString label = text ? text->toPlainText().remove(QChar(0x200B)) : QString();
+            if (text && text->isVisible() && format.match(label).hasMatch()) {
+                found.emplace_back(text->sceneBoundingRect().center().x(), label.toStdString());
             }
         }
         std::sort(found.begin(), found.end());

@@ -1,0 +1,307 @@
+#include "client/history/win/frmHistory.h"
+
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <cmath>
+
+#include "common/win/WinColors.h"
+#include "common/win/WideText.h"
+
+namespace norvela {
+
+namespace {
+
+constexpr wchar_t kClass[] = L"NorvelaHistory";
+constexpr int kPeriodId = 100;  // 100 … 103
+constexpr int kExportId = 110;
+// Heights in pixels at 96 DPI: the header line, the button row, the status lines.
+constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36;
+
+std::string SystemErrorText(DWORD number) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, number, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length != 0 ? std::wstring(text, length) : L"";
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
+        message.pop_back();
+    }
+    return message.empty() ? "ошибка " + std::to_string(number) : Narrow(message);
+}
+
+}  // namespace
+
+frmHistory::frmHistory(HistorySources sources, int period, HWND owner)
+    : sources_(std::move(sources)) {
+    shown_.Period = period;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    if (!GetClassInfoExW(instance, kClass, &windowClass)) {
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.lpszClassName = kClass;
+        RegisterClassExW(&windowClass);
+    }
+    hwnd_ =
+        CreateWindowExW(0, kClass, L"История температуры", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 820, 560, owner, nullptr, instance, this);
+    const UINT dpi = GetDpiForWindow(hwnd_);
+    dpi_ = dpi != 0 ? dpi : 96;
+    for (std::size_t i = 0; i < periodButtons_.size(); ++i) {
+        periodButtons_[i] = CreateWindowExW(
+            0, L"BUTTON", Widen(kPeriodCaptions[i]).c_str(),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | BS_PUSHLIKE, 0, 0, 10, 10,
+            hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPeriodId + i)), instance, nullptr);
+    }
+    exportButton_ = CreateWindowExW(
+        0, L"BUTTON", L"Экспорт CSV…", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
+        10, hwnd_, reinterpret_cast<HMENU>(kExportId), instance, nullptr);
+    // 820 × 560 at the window's density.
+    SetWindowPos(hwnd_, nullptr, 0, 0, Px(820), Px(560), SWP_NOMOVE | SWP_NOZORDER);
+    CreateFonts();
+    Layout();
+}
+
+frmHistory::~frmHistory() {
+    if (hwnd_ != nullptr && IsWindow(hwnd_)) {
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd_);
+    }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+}
+
+void frmHistory::ApplyScheme(const ColorScheme& scheme) {
+    look_ = {ToColorRef(scheme.CSF), ToColorRef(scheme.CSNa), ToColorRef(scheme.CST)};
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void frmHistory::LoadPeriod(int period) {
+    shown_ = LoadShownPeriod(sources_, period, ChartColumns(ChartArea(), Scale()), correction_);
+    pointer_.reset();
+    exportError_.clear();
+    for (std::size_t i = 0; i < periodButtons_.size(); ++i) {
+        Button_SetCheck(periodButtons_[i],
+                        static_cast<int>(i) == shown_.Period ? BST_CHECKED : BST_UNCHECKED);
+    }
+    InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void frmHistory::Show() {
+    ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+RECT frmHistory::ChartArea() const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    client.top = Px(kMargin + kHeader + kButtons + kMargin);
+    client.bottom = std::max(client.top + 1, client.bottom - static_cast<LONG>(Px(kStatus)));
+    return client;
+}
+
+void frmHistory::CreateFonts() {
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    font_ = CreateFontW(-Px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                        DEFAULT_PITCH | FF_SWISS, L"Tahoma");
+    for (HWND button : periodButtons_) {
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    }
+    SendMessageW(exportButton_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+}
+
+void frmHistory::Layout() {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int top = Px(kMargin + kHeader);
+    int x = Px(kMargin);
+    for (HWND button : periodButtons_) {
+        MoveWindow(button, x, top, Px(84), Px(kButtons), TRUE);
+        x += Px(88);
+    }
+    MoveWindow(exportButton_, client.right - Px(kMargin + 120), top, Px(120), Px(kButtons), TRUE);
+}
+
+void frmHistory::Paint(HDC dc) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right <= 0 || client.bottom <= 0) {
+        return;
+    }
+    // Drawn off screen first, then copied at once: no flicker while the pointer moves.
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    {
+        Gdiplus::Graphics graphics(memory);
+        PaintChart(graphics, shown_, look_, ChartArea(), Scale(), pointer_);
+        Gdiplus::SolidBrush back(
+            Gdiplus::Color(GetRValue(look_.Back), GetGValue(look_.Back), GetBValue(look_.Back)));
+        const RECT chart = ChartArea();
+        graphics.FillRectangle(&back, 0, 0, static_cast<INT>(client.right),
+                               static_cast<INT>(chart.top));
+        graphics.FillRectangle(&back, 0, static_cast<INT>(chart.bottom),
+                               static_cast<INT>(client.right),
+                               static_cast<INT>(client.bottom - chart.bottom));
+        ChartText(graphics, shown_.Header, static_cast<float>(Px(kMargin)),
+                  static_cast<float>(Px(kMargin)), 14.0f * Scale(), true, look_.Text);
+        ChartText(graphics, exportError_.empty() ? shown_.Status : exportError_,
+                  static_cast<float>(Px(kMargin)), static_cast<float>(chart.bottom + Px(2)),
+                  11.0f * Scale(), false, look_.Text);
+    }
+    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+void frmHistory::PointerAt(int x, int y) {
+    const ValueAxis values = ValueAxisFor(shown_.Data);
+    const ChartFrame frame(shown_, values, ChartArea(), Scale());
+    const Gdiplus::RectF plot = frame.Plot();
+    std::optional<Point> found;
+    if (plot.Contains(static_cast<float>(x), static_cast<float>(y))) {
+        // Within a few pixel columns of the pointer.
+        const UtcSeconds column = (shown_.To - shown_.From) / frame.Columns();
+        found = NearestPoint(shown_.Data, frame.TimeAt(static_cast<float>(x)), 4 * column + 60);
+    }
+    if (found != pointer_) {
+        pointer_ = found;
+        const RECT chart = ChartArea();
+        InvalidateRect(hwnd_, &chart, FALSE);
+    }
+}
+
+std::optional<std::string> frmHistory::ExportCsv(const std::wstring& path) {
+    std::string text;
+    try {
+        text = PeriodCsv(sources_, shown_.From, shown_.To, correction_, kUtf8Bom);
+    } catch (const HistoryError& error) {
+        return DescribeFault(error.Fault());
+    }
+    // Written beside the target and moved over it: an old file stays whole on failure.
+    const std::wstring part = path + L".part";
+    HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return SystemErrorText(GetLastError());
+    }
+    DWORD written = 0;
+    const BOOL wrote =
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    const DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (!wrote || written != text.size()) {
+        DeleteFileW(part.c_str());
+        return SystemErrorText(writeError);
+    }
+    if (!MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD moveError = GetLastError();
+        DeleteFileW(part.c_str());
+        return SystemErrorText(moveError);
+    }
+    return std::nullopt;
+}
+
+void frmHistory::ChooseExportFile() {
+    std::wstring name = Widen(CsvFileName(shown_.To));
+    name.resize(MAX_PATH * 4, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = hwnd_;
+    dialog.lpstrFilter = L"CSV (*.csv)\0*.csv\0";
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrTitle = L"Экспорт CSV";
+    dialog.lpstrDefExt = L"csv";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) {
+        return;
+    }
+    name.resize(wcslen(name.c_str()));
+    if (const auto error = ExportCsv(name)) {
+        exportError_ = "Файл не сохранён: " + *error;
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+}
+
+LRESULT CALLBACK frmHistory::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<frmHistory*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr || self->hwnd_ == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT frmHistory::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(hwnd_, &paint);
+            Paint(dc);
+            EndPaint(hwnd_, &paint);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SIZE:
+            Layout();
+            if (shown_.To != 0 && ChartColumns(ChartArea(), Scale()) != 0) {
+                Reload();
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            dpi_ = HIWORD(wParam);
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            CreateFonts();
+            SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (!tracking_) {
+                TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd_, 0};
+                tracking_ = TrackMouseEvent(&track) != FALSE;
+            }
+            PointerAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            tracking_ = false;
+            PointerAt(-1, -1);
+            return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            if (id >= kPeriodId && id < kPeriodId + static_cast<int>(periodButtons_.size())) {
+                LoadPeriod(id - kPeriodId);
+                if (periodChosen) {
+                    periodChosen(shown_.Period);
+                }
+            } else if (id == kExportId) {
+                ChooseExportFile();
+            }
+            return 0;
+        }
+        case WM_CLOSE:
+            ShowWindow(hwnd_, SW_HIDE);
+            return 0;
+        default:
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+}  // namespace norvela

@@ -1,0 +1,231 @@
+// The Windows history window: the chart drawn into a memory bitmap for a table of cases and
+// checked on pixels, the pointer, the period buttons and the CSV file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "client/history/win/frmHistory.h"
+#include "tests/client/history/core/ScanStore.h"
+#include "tests/client/win/WinTestSupport.h"
+
+namespace norvela::testing {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 320;
+constexpr RECT kArea{0, 0, kWidth, kHeight};
+constexpr ChartLook kLook{RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 200)};
+const UtcSeconds kNow = UtcOf(ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0)));
+
+bool Near(Gdiplus::Color c, COLORREF want, int tolerance = 40) {
+    return std::abs(c.GetR() - GetRValue(want)) <= tolerance &&
+           std::abs(c.GetG() - GetGValue(want)) <= tolerance &&
+           std::abs(c.GetB() - GetBValue(want)) <= tolerance;
+}
+
+class HistoryChartTest : public ::testing::Test {
+protected:
+    // The period ending kNow, reduced to the chart's columns as the window does.
+    ShownPeriod Period(int period, const std::vector<Point>& readings) {
+        ShownPeriod shown;
+        shown.Period = period;
+        shown.To = kNow;
+        shown.From = kNow - kChartPeriodDays[static_cast<std::size_t>(period)] * kSecondsPerDay + 1;
+        ChartReducer reducer(shown.From, shown.To, ChartColumns(kArea, 1.0f));
+        for (const Point& p : readings) {
+            reducer.Add(p.T, p.V);
+        }
+        shown.Data = reducer.Finish();
+        return shown;
+    }
+    void Draw(const ShownPeriod& shown, const std::optional<Point>& pointer = std::nullopt) {
+        Gdiplus::Graphics graphics(&bitmap);
+        PaintChart(graphics, shown, kLook, kArea, 1.0f, pointer);
+    }
+    Gdiplus::Color Pixel(float x, float y) {
+        Gdiplus::Color c;
+        bitmap.GetPixel(static_cast<INT>(std::lround(x)), static_cast<INT>(std::lround(y)), &c);
+        return c;
+    }
+    // Pixels of the line's colour in a column of the plot.
+    int LineInColumn(const ChartFrame& frame, float x) {
+        int count = 0;
+        const Gdiplus::RectF plot = frame.Plot();
+        for (auto y = static_cast<int>(plot.Y); y < static_cast<int>(plot.GetBottom()); ++y) {
+            count += Near(Pixel(x, static_cast<float>(y)), kLook.Line) ? 1 : 0;
+        }
+        return count;
+    }
+
+    GdiplusSession gdiplus;
+    Gdiplus::Bitmap bitmap{kWidth, kHeight, PixelFormat32bppRGB};
+};
+
+TEST_F(HistoryChartTest, DrawsTheCasesOnTheRightPixels) {
+    std::vector<Point> gap, year;
+    for (UtcSeconds t = kNow - 86400 + 60; t <= kNow; t += 60) {
+        if (t < kNow - 14 * 3600 || t > kNow - 10 * 3600) {  // nothing for four hours
+            gap.push_back({t, 5.0 + std::sin(static_cast<double>(t) / 7200.0)});
+        }
+    }
+    for (UtcSeconds t = kNow - 365 * kSecondsPerDay + 3600; t <= kNow; t += 3600) {
+        year.push_back({t, 10.0 - 20.0 * std::cos(static_cast<double>(t - kNow) / 5.0e6) +
+                               (t == kNow - 100 * kSecondsPerDay ? -40.0 : 0.0)});
+    }
+    struct Case {
+        const char* name;
+        int period;
+        std::vector<Point> readings;
+        std::vector<UtcSeconds> drawn, empty;  // columns with and without the line
+    };
+    const Case cases[] = {
+        {"empty", 0, {}, {}, {kNow - 12 * 3600, kNow - 3600}},
+        {"one point", 0, {{kNow - 6 * 3600, 2.0}}, {}, {kNow - 12 * 3600}},
+        {"a gap", 0, gap, {kNow - 18 * 3600, kNow - 5 * 3600}, {kNow - 12 * 3600}},
+        {"a year", 3, year, {kNow - 300 * kSecondsPerDay, kNow - 30 * kSecondsPerDay}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ShownPeriod shown = Period(c.period, c.readings);
+        Draw(shown);
+        const ChartFrame frame(shown, ValueAxisFor(shown.Data), kArea, 1.0f);
+        for (const UtcSeconds t : c.drawn) {
+            EXPECT_GT(LineInColumn(frame, frame.X(t)), 0) << t;
+        }
+        for (const UtcSeconds t : c.empty) {
+            EXPECT_EQ(LineInColumn(frame, frame.X(t)), 0) << t;
+        }
+        // The extremes are marked in their colours where they are (the maximum drawn last).
+        if (shown.Data.Min) {
+            EXPECT_TRUE(
+                Near(Pixel(frame.X(shown.Data.Max->T), frame.Y(shown.Data.Max->V)), kMaxMarkColor));
+        }
+        if (shown.Data.Min && shown.Data.Min != shown.Data.Max) {
+            EXPECT_TRUE(
+                Near(Pixel(frame.X(shown.Data.Min->T), frame.Y(shown.Data.Min->V)), kMinMarkColor));
+        }
+    }
+    // A year: the spike of −40 °C is kept by the reduction, and the axis reaches below it.
+    const ShownPeriod shown = Period(3, year);
+    EXPECT_EQ(shown.Data.Min->T, kNow - 100 * kSecondsPerDay);
+    EXPECT_LE(ValueAxisFor(shown.Data).Low, shown.Data.Min->V);
+}
+
+TEST_F(HistoryChartTest, ThePointerDrawsACrossLineAtItsReading) {
+    std::vector<Point> readings;
+    for (UtcSeconds t = kNow - 86400 + 600; t <= kNow; t += 600) {
+        readings.push_back({t, 1.0});
+    }
+    const ShownPeriod shown = Period(0, readings);
+    const ChartFrame frame(shown, ValueAxisFor(shown.Data), kArea, 1.0f);
+    const Point under{kNow - 6 * 3600, 1.0};
+    const float x = frame.X(under.T);
+    const float low = frame.Plot().GetBottom() - 10;  // under the line, above the axis
+    Draw(shown);
+    EXPECT_TRUE(Near(Pixel(x, low), kLook.Back, 10));
+    Draw(shown, under);
+    EXPECT_FALSE(Near(Pixel(x, low), kLook.Back, 10));
+    EXPECT_TRUE(Near(Pixel(x, frame.Y(under.V)), kLook.Line));
+}
+
+class HistoryWindowTest : public ::testing::Test {
+protected:
+    frmHistory& Open(std::vector<Reading> rows) {
+        store.rows = std::move(rows);
+        HistorySources sources{[this] { return std::make_unique<VectorStore>(store); }, nullptr,
+                               [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
+                               [] { return kNow; }};
+        window = std::make_unique<frmHistory>(std::move(sources), 0);
+        window->periodChosen = [this](int period) { chosen.push_back(period); };
+        window->Reload();
+        return *window;
+    }
+
+    VectorStore store;
+    std::unique_ptr<frmHistory> window;
+    std::vector<int> chosen;
+};
+
+TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
+    const auto row = [](UtcSeconds t, double v) {
+        return Reading{t, LocalOf(t), t + 1, v, "127.0.0.1"};
+    };
+    frmHistory& w = Open({row(kNow - 2 * kSecondsPerDay, -4.0), row(kNow - 3600, -1.25),
+                          row(kNow - 1800, -1.0), row(kNow - 60, 0.5)});
+    EXPECT_EQ(w.Shown().Data.Count, 3u);
+    EXPECT_EQ(w.Shown().Header, "Сегодня: нет данных");
+
+    SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);  // "7 дней"
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(w.Shown().Period, 1);
+    EXPECT_EQ(w.Shown().Data.Count, 4u);
+
+    // The pointer over a reading names it; outside the plot, nothing.
+    const ChartFrame frame(w.Shown(), ValueAxisFor(w.Shown().Data), w.ChartArea(), 1.0f);
+    const Point reading{kNow - 2 * kSecondsPerDay, -4.0};
+    SendMessageW(w.Handle(), WM_MOUSEMOVE, 0,
+                 MAKELPARAM(std::lround(frame.X(reading.T)), std::lround(frame.Y(0))));
+    EXPECT_EQ(w.Pointer(), reading);
+    SendMessageW(w.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(w.Pointer(), std::nullopt);
+
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"norvela-history-test.csv";
+    w.SetCorrection(0.5);
+    w.LoadPeriod(0);
+    ASSERT_EQ(w.ExportCsv(path), std::nullopt);
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    file.close();
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(text, std::string(kUtf8Bom) + CsvHeader() +
+                        CsvRow({kNow - 3600, LocalOf(kNow - 3600), -1.25, "127.0.0.1"}, 0.5) +
+                        CsvRow({kNow - 1800, LocalOf(kNow - 1800), -1.0, "127.0.0.1"}, 0.5) +
+                        CsvRow({kNow - 60, LocalOf(kNow - 60), 0.5, "127.0.0.1"}, 0.5));
+    EXPECT_NE(text.find(",-0.75,"), std::string::npos);
+    const auto refused = w.ExportCsv(std::wstring(folder) + L"no-such-folder\\out.csv");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->empty());
+    store.failing = HistoryFault::Busy;
+    EXPECT_EQ(w.ExportCsv(path), DescribeFault(HistoryFault::Busy));
+}
+
+}  // namespace
+}  // namespace norvela::testing
+
+namespace norvela::testing {
+namespace {
+
+// Shows a week of a simulated curve for a while when NORVELA_HISTORY_SHOW names the seconds
+// (the documentation's screenshot); skipped otherwise.
+TEST_F(HistoryWindowTest, ShowsAWeekWhenAsked) {
+    const char* seconds = std::getenv("NORVELA_HISTORY_SHOW");
+    if (seconds == nullptr) {
+        GTEST_SKIP() << "NORVELA_HISTORY_SHOW is not set";
+    }
+    std::vector<Reading> rows;
+    for (UtcSeconds t = kNow - 7 * kSecondsPerDay; t <= kNow; t += 300) {
+        if (t < kNow - 4 * kSecondsPerDay || t > kNow - 4 * kSecondsPerDay + 5 * 3600) {
+            const double day = static_cast<double>(t % kSecondsPerDay) / kSecondsPerDay;
+            const double v = -2.0 - 4.0 * std::cos(2 * 3.14159265 * (day - 0.1)) +
+                             static_cast<double>(t - kNow) / kSecondsPerDay * 0.6;
+            rows.push_back({t, LocalOf(t), t + 1, std::round(v * 10) / 10, "127.0.0.1"});
+        }
+    }
+    frmHistory& w = Open(rows);
+    w.LoadPeriod(1);
+    w.Show();
+    const ChartFrame frame(w.Shown(), ValueAxisFor(w.Shown().Data), w.ChartArea(), 1.0f);
+    const UtcSeconds at = kNow - 2 * kSecondsPerDay;
+    SendMessageW(w.Handle(), WM_MOUSEMOVE, 0,
+                 MAKELPARAM(std::lround(frame.X(at)), std::lround(frame.Plot().Y + 20)));
+    PumpUntil([] { return false; }, static_cast<DWORD>(std::atoi(seconds) * 1000));
+}
+
+}  // namespace
+}  // namespace norvela::testing
