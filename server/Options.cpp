@@ -88,8 +88,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             return std::nullopt;
         };
         static const std::set<std::string, std::less<>> kTakesValue = {
-            "-a",      "--address", "-p",     "--port",    "--fixed",       "--file",
-            "--scale", "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version", "--reply-zone"};
+            "-a",          "--address", "-p",     "--port",    "--fixed",       "--file",
+            "--scale",     "--offset",  "--mqtt", "--metrics", "--max-silence", "--latest-version",
+            "--reply-zone"};
         const auto mqttText = kMqttTextOptions.find(name);
         const bool takesValue = kTakesValue.contains(name) || mqttText != kMqttTextOptions.end();
         if (!takesValue && inlineValue) {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "common/win/WinColors.h"
 #include "common/win/WideText.h"
+#include "common/win/WinColors.h"
 
 namespace norvela {
 
