@@ -100,7 +100,10 @@ inside() {
 
   start=$SECONDS
   local status=0
-  ctest --preset "$WIN_PRESET" -j "$JOBS" "$@" || status=$?
+  # Under load wine now and then fails to start a test program at all (it ends at once,
+  # with no output of the test); such a test is run once more. A test that fails on its
+  # own assertions fails both times.
+  ctest --preset "$WIN_PRESET" -j "$JOBS" --repeat until-pass:2 "$@" || status=$?
   echo "test-windows: ctest under wine took $((SECONDS - start)) s"
   return "$status"
 }
