@@ -81,7 +81,7 @@ inside() {
     done
   fi
   [ -n "$display" ] || fail "Xvfb is missing (package xvfb) or no free display"
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   local xvfb=$!
   trap '"$WINESERVER" -k 2>/dev/null || true; kill '"$xvfb"' 2>/dev/null || true' EXIT
   export DISPLAY="$display"
