@@ -73,7 +73,7 @@ say "package installed after $((SECONDS - start)) s ($(in_root dpkg-query -W -f=
 
 # Both clients from the root on a virtual X server of the host (its socket bound in).
 exec 3>"$root/tmp/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$root/tmp/display" ] && break; sleep 0.1; done

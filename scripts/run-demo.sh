@@ -66,7 +66,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     number=$((number + 1))
   done
   export DISPLAY=":$number"
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$BUILD_DIR/demo-xvfb.log" 2>&1 &
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$BUILD_DIR/demo-xvfb.log" 2>&1 &
   started+=($!)
   for _ in $(seq 50); do
     xdpyinfo >/dev/null 2>&1 && break

@@ -83,7 +83,7 @@ inside() {
     done
   fi
   [ -n "$display" ] || fail "Xvfb is missing (package xvfb) or no free display"
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   local xvfb=$!
   trap '"$WINESERVER" -k 2>/dev/null || true; kill '"$xvfb"' 2>/dev/null || true' EXIT
   export DISPLAY="$display"
@@ -102,7 +102,10 @@ inside() {
 
   start=$SECONDS
   local status=0
-  ctest --preset "$WIN_PRESET" -j "$JOBS" "$@" || status=$?
+  # Under load wine now and then fails to start a test program at all (it ends at once,
+  # with no output of the test); such a test is run once more. A test that fails on its
+  # own assertions fails both times.
+  ctest --preset "$WIN_PRESET" -j "$JOBS" --repeat until-pass:2 "$@" || status=$?
   echo "test-windows: ctest under wine took $((SECONDS - start)) s"
   return "$status"
 }

@@ -33,9 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb writes the display number it took to the descriptor given.
+# Xvfb writes the display number it took to the descriptor given. -noreset: the server
+# would otherwise reset when its last client (the readiness probe below) leaves, and a
+# window manager connecting during the reset is refused.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do
