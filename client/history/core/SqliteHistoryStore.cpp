@@ -63,6 +63,9 @@ constexpr const char* kCreateTable =
     "received INTEGER NOT NULL, value REAL NOT NULL, address TEXT NOT NULL, "
     "PRIMARY KEY(instant, wall)) WITHOUT ROWID";
 
+// The writer's page cache: 256 KiB.
+constexpr const char* kWriterCache = "PRAGMA cache_size=-256";
+
 std::string_view ColumnText(sqlite3_stmt* st, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
     return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column)))
@@ -88,6 +91,10 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode, int b
             // the log, which the system writes out even when the program dies.
             Exec("PRAGMA journal_mode=WAL");
             Exec("PRAGMA synchronous=NORMAL");
+            // The writer appends at the end of the file and reads it in order; a few pages
+            // of cache serve that, where the default (2 MB) would fill up with the check
+            // below and stay resident for the whole run.
+            Exec(kWriterCache);
             const int version = UserVersion();
             if (version > kHistorySchemaVersion) {
                 throw HistoryError(HistoryFault::CannotOpen,
