@@ -1,16 +1,16 @@
 #pragma once
-// Records the client's measurements into the history on a thread of its own, so a
-// history file that is slow, locked, read-only, damaged or on a full disk never holds
-// up the poll cycle: the user-interface thread only queues the reading. The file is
-// opened when the first reading comes or the stored readings are asked for (a
-// couple of seconds after the start at the latest), so the start does not wait for it. What cannot
-// be written waits in a bounded queue and is written, in order, once the fault clears (tried again
-// after 1 s, doubling to a minute). A file removed or replaced while the client runs is opened
-// again or made anew. The recorder also keeps the readings of the last day and a bit in memory for
-// today's figures, and, once a long chart or the history window has asked for them, the last year
-// in ten-minute buckets, so a long chart needs no pass over half a million rows (a client whose
-// window stays closed never holds them); it removes readings older than the retention (counted from
-// the newest stored reading) at most once a day.
+// Records the client's measurements into the history on a thread of its own, so a history
+// file that is slow, locked, read-only, damaged or on a full disk never holds up the poll
+// cycle: the user-interface thread only queues the reading. The file is opened when the
+// first reading comes or the stored readings are asked for (a couple of seconds after the
+// start at the latest), so the start does not wait for it. What cannot be written waits
+// in a bounded queue and is written, in order, once the fault clears (tried again after
+// 1 s, doubling to a minute). A file removed or replaced while the client runs is opened
+// again or made anew. The recorder also keeps the readings of the last day and a bit in
+// memory for today's figures, and, once a long chart or the history window has asked for
+// them, the last year in ten-minute buckets, so a long chart needs no pass over half a
+// million rows (a client whose window stays closed never holds them); it removes readings
+// older than the retention (counted from the newest stored reading) at most once a day.
 
 #include <chrono>
 #include <condition_variable>

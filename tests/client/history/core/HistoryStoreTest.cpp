@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -443,6 +444,34 @@ TEST(HistoryRetention, PrunesFromTheNewestStoredReadingNotFromAWrongClock) {
     recorder.Flush();
     EXPECT_EQ(memory.removals, (std::vector<UtcSeconds>{newest + 60 - kRetentionSeconds}));
     EXPECT_EQ(memory.rows.front().Instant, newest - 400 * day + day / 4);
+}
+
+// The file is not opened while the client starts: the first reading opens it, and so
+// does a wish for the stored readings (the alerts' priming), without waiting any longer.
+TEST(HistoryStart, TheFileIsOpenedByTheFirstReadingOrAWishForWhatItHolds) {
+    ScopedZone zone("UTC");
+    const UtcSeconds now = 1000 * kSecondsPerDay;
+    MemoryStore memory;
+    memory.rows.push_back({now - 600, now - 600, now - 600, -1.0, "a"});
+    std::atomic<int> opened{0};
+    const auto open = [&memory, &opened](std::string&) -> std::unique_ptr<HistoryStore> {
+        ++opened;
+        return std::make_unique<Borrowed>(memory);
+    };
+    {
+        HistoryRecorder recorder(open, now);
+        EXPECT_EQ(opened, 0) << "opened at the start";
+        recorder.WaitForStored();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(recorder.Recent(), (std::vector<Point>{{now - 600, -1.0}}));
+    }
+    HistoryRecorder recorder(open, now);
+    EXPECT_EQ(opened, 1) << "opened at the start";
+    recorder.Record(now + 60, 2.0, "a", now + 70);
+    recorder.Flush();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(memory.rows.size(), 2u);
+    EXPECT_EQ(recorder.Recent(), (std::vector<Point>{{now - 600, -1.0}, {now + 60, 2.0}}));
 }
 
 }  // namespace
