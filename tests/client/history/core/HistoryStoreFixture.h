@@ -1,6 +1,9 @@
 #pragma once
 // A history file in a folder of its own for each test, and what the store tests read back.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -54,14 +57,10 @@ protected:
             },
             now);
     }
+
     fs::path dir;
     std::string path;
 };
-
-// A reading in the UTC zone: instant, wall time and receive time alike.
-Reading At(UtcSeconds t, double value, std::string address = "127.0.0.1") {
-    return {t, t, t, value, std::move(address)};
-}
 
 // A reading in the UTC zone: instant, wall time and receive time alike.
 inline Reading At(UtcSeconds t, double value, std::string address = "127.0.0.1") {

@@ -108,7 +108,7 @@ TEST_F(HistoryStoreTest, AnotherProgramsLockHoldsNothingUpAndLosesNothing) {
 
 // The folder is made with the file, by a name in UTF-8 (a user name in Cyrillic).
 TEST_F(HistoryStoreTest, AFolderNamedInUtf8IsMadeWithTheFile) {
-    const std::string file = (dir / "Иван").string() + "/Norvela/history.sqlite";
+    const std::string file = dir.string() + "/Иван/Norvela/history.sqlite";
     std::string setAside;
     OpenHistoryForWriting(file, 50, setAside)->Insert(At(60, 1.5));
     EXPECT_TRUE(fs::exists(HistoryFilePath(file)));

@@ -4,6 +4,7 @@
 // fake clock and socket, a real history file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 
@@ -66,7 +67,7 @@ TEST_F(MainWindowHistoryTest, WithoutAFileTheMenuItemIsOffAndDoesNothing) {
 }
 
 TEST_F(MainWindowHistoryTest, EachNewMeasurementIsRecordedOnceAndTheWindowShowsTheScheme) {
-    fake.store.WriteSetting("Settings", "DefCScheme", "1");
+    fake.store.WriteSetting("Color", "DefCScheme", "1");
     fake.store.WriteSetting("Settings", "TCorrect", "0.5");
     MainWindow& m = Load();
     EXPECT_TRUE(view.menu.HistoryEnabled);
