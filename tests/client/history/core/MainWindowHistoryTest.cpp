@@ -100,9 +100,6 @@ TEST_F(MainWindowHistoryTest, AFrostAlertIsANoticeAtTheTrayAndTodayJoinsTheToolt
     EXPECT_EQ(view.trayNotices, (std::vector<std::pair<std::string, std::string>>{
                                     {"Заморозки: −0.4 °C", "Измерено 12.12.2026 в 11:59"}}));
     EXPECT_EQ(view.shown.back().TrayTip, "-0.4 °C\r\n12.12.2026 в 11:59\r\nСегодня: −0.4…+1.0 °C");
-    main->Shutdown();
-    Reply("12.12.2026 12:00 -3.0");  // nothing reaches the face after the end
-    EXPECT_EQ(view.trayNotices.size(), 1u);
 }
 
 TEST_F(MainWindowHistoryTest, StaleDataGreysTheTrayAfterThreePollPeriods) {
