@@ -158,29 +158,22 @@ void MainWindow::StartHistory() {
     if (services_.historyPath.empty()) {
         return;
     }
-    // Each hook is quiet after the shutdown: the recorder's last writes may still come.
+    // Each hook is quiet after the shutdown (the history's stale timer runs on).
+    const auto live = [this](auto act) {
+        return [this, act](const auto&... args) {
+            if (!shutDown_) {
+                act(args...);
+            }
+        };
+    };
     history_ = std::make_unique<HistoryFeature>(
         state_, services_.store, services_.clock, services_.timers, services_.historyPath,
-        HistoryFeature::Hooks{[this] {
-                                  if (!shutDown_) {
-                                      RefreshTemperature();
-                                  }
-                              },
-                              [this] {
-                                  if (!shutDown_) {
-                                      RefreshTrayIcon();
-                                  }
-                              },
-                              [this](const std::string& title, const std::string& text) {
-                                  if (!shutDown_) {
-                                      view_.ShowTrayNotice(title, text);
-                                  }
-                              },
-                              [this] {
-                                  if (!shutDown_) {
-                                      view_.HistoryRecorded();
-                                  }
-                              }});
+        HistoryFeature::Hooks{live([this] { RefreshTemperature(); }),
+                              live([this] { RefreshTrayIcon(); }),
+                              live([this](const std::string& title, const std::string& text) {
+                                  view_.ShowTrayNotice(title, text);
+                              }),
+                              live([this] { view_.HistoryRecorded(); })});
     core_.DataReplyAccepted = [this](const std::string& from) { history_->DataReply(from); };
     menu_.HistoryEnabled = true;
     view_.PaintMenu(menu_);
