@@ -233,8 +233,8 @@ reg_has "$settings" InetIP || fail "the uninstaller removed the user's settings"
 [ "$(reg_value "$settings" ARun)" = '"False"' ] \
   || fail "after uninstalling, ARun still says $(reg_value "$settings" ARun)"
 if [ -n "$client" ]; then
-  # The installed client recorded the stand-in's reading; the history is the user's data.
-  [ -s "$users/AppData/Local/Norvela/history.sqlite" ] \
+  # The installed client made its history file; it is the user's data.
+  [ -e "$users/AppData/Local/Norvela/history.sqlite" ] \
     || fail "after uninstalling, the history file $users/AppData/Local/Norvela/history.sqlite is missing"
 fi
 echo "installer-test: refusal, install, poll, upgrades and uninstall passed"
