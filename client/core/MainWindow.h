@@ -69,8 +69,9 @@ public:
     // "Настройка" in the menu.
     void mnuOptions_Click();
     // A window was minimised (the title-bar button, the system menu, Win+M, "show
-    // desktop", another program).
-    void Minimised();
+    // desktop", another program): never left so, it is hidden (or shown again where
+    // nothing could bring it back).
+    void Minimised(TemperWindow window);
     // The system's colours changed (high contrast, a theme): the schemes that use them
     // are painted again.
     void SystemColorsChanged();
@@ -91,6 +92,10 @@ public:
     void RefreshTemperature() override { core_.RefreshTemperature(); }
     void CheckNewVer() override { core_.CheckNewVer(); }
     void CorrectDifTimer() override { core_.CorrectDifTimer(); }
+
+    // One options dialog at a time: while it is open "Настройка" is greyed, and the
+    // compact window and the tray icon only bring the dialog to the front.
+    bool OptionsOpen() const { return optionsOpen_; }
 
     ClientState& State() { return state_; }
     ClientCore& Core() { return core_; }
@@ -118,9 +123,11 @@ private:
     // False when the bind failed (the message has been shown).
     bool BindSocket();
     void StartPollingAndShow();
+    // Shows the options dialog, or brings the open one to the front.
+    void OpenOptions();
 
     TemperWindow CurrentWindow() const;
-    void HideFullMinimised();
+    void HideMinimised(TemperWindow window);
     void SetShowCaption(const char* caption);
     int Px(double twips) const;
 
@@ -133,6 +140,7 @@ private:
     double placeTwips_ = 0;  // twips per pixel of the stored window place
     bool shutDown_ = false;
     bool startFailed_ = false;
+    bool optionsOpen_ = false;
     // The window a button went down on and where, until the mouse moves far enough.
     std::optional<std::pair<TemperWindow, ScreenPoint>> dragFrom_;
 };

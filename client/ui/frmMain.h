@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "client/core/MainWindow.h"
 
@@ -109,6 +110,8 @@ private:
     ScreenPoint WindowPlace(TemperWindow window) const override;
     bool WindowPlacesKnown() const override;
     void MoveWindow(TemperWindow window, ScreenPoint place) override;
+    ScreenSize WindowSize(TemperWindow window) const override;
+    std::vector<ScreenRect> WorkAreas() const override;
     bool IsShown(TemperWindow window) const override;
     void ShowOnTop(TemperWindow window) override;
     void Hide(TemperWindow window) override;
@@ -121,6 +124,7 @@ private:
     void SetTrayIcon(bool added) override;
     void ShowCriticalMessage(const std::string& title, const std::string& text) override;
     void ShowOptions() override;
+    void RaiseOptions() override;
     void Started() override;
     void Finished() override;
 
