@@ -385,6 +385,9 @@ TEST_F(MainWindowTest, OneOptionsDialogAtATimeAndTheRestInertWhileItIsOpen) {
     FirstRun();
     bool greyed = false;
     view.whileOptionsOpen = [&] {
+        if (view.optionsShown > 1) {
+            return;  // a second dialog: the fault this test is about
+        }
         greyed = !view.menu.OptionsEnabled;
         main->mnuOptions_Click();  // the item greyed, but a tray host may still send it
     };
@@ -396,6 +399,9 @@ TEST_F(MainWindowTest, OneOptionsDialogAtATimeAndTheRestInertWhileItIsOpen) {
 
     m.SetViewMode(1, false);
     view.whileOptionsOpen = [&] {
+        if (view.optionsShown > 2) {
+            return;
+        }
         EXPECT_TRUE(m.OptionsOpen());
         m.mnuOptions_Click();
         m.mnuPopUpShow_Click();  // the tray icon's left press
