@@ -5,7 +5,6 @@
 
 #include <array>
 #include <string>
-
 #include <vector>
 
 #include "client/core/ClientView.h"
