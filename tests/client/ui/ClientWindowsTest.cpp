@@ -324,20 +324,22 @@ TEST_F(ClientWindowsTest, HideShowToggleAndMinimiseHide) {
 TEST_F(ClientWindowsTest, OneOptionsDialogAtATime) {
     int dialogs = 0;
     bool greyed = false;
+    const auto showOptions = [&](frmMain& m) {
+        if (++dialogs > 1) {
+            return;  // a second dialog: counted only
+        }
+        QDialog dialog(&m);
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, [&] {
+            greyed = !m.mnuOptions->isEnabled();
+            m.mnuOptions->trigger();
+            m.Tray().TrayMouseEvent(TrayIcon::kLeftButtonDown);
+            dialog.reject();
+        });
+        dialog.exec();
+    };
     main = std::make_unique<frmMain>(
-        frmMain::Platform{fake.Services(), [] { return true; }, nullptr,
-                          [&](frmMain& m) {
-                              ++dialogs;
-                              QDialog dialog(&m);
-                              dialog.setModal(true);
-                              QTimer::singleShot(0, &dialog, [&] {
-                                  greyed = !m.mnuOptions->isEnabled();
-                                  m.mnuOptions->trigger();
-                                  m.Tray().TrayMouseEvent(TrayIcon::kLeftButtonDown);
-                                  dialog.reject();
-                              });
-                              dialog.exec();
-                          }});
+        frmMain::Platform{fake.Services(), [] { return true; }, nullptr, showOptions});
     ASSERT_TRUE(main->Load());
     main->mnuOptions->trigger();
     EXPECT_EQ(dialogs, 1);
