@@ -108,8 +108,15 @@ void MainWindow::PlaceStoredView() {
     // this one's, off every screen (x=5000 at 100 % written as 75000 twips, read at
     // 150 % as x=7500).
     placeTwips_ = view_.TwipsPerPixel();
-    view_.MoveWindow(CurrentWindow(), {TwipsToPixels(state_.Left, placeTwips_),
-                                       TwipsToPixels(state_.Top, placeTwips_)});
+    const TemperWindow window = CurrentWindow();
+    // A place on monitors there are no more (undocked, removed, another layout) comes
+    // back onto the nearest one.
+    const ScreenSize size = view_.WindowSize(window);
+    const int left = TwipsToPixels(state_.Left, placeTwips_);
+    const int top = TwipsToPixels(state_.Top, placeTwips_);
+    const ScreenRect place =
+        PlaceOnScreens({left, top, left + size.Width, top + size.Height}, view_.WorkAreas());
+    view_.MoveWindow(window, {place.Left, place.Top});
     SetViewMode(state_.FormView, true);
 }
 
@@ -124,7 +131,7 @@ bool MainWindow::AskProviderOnFirstRun() {
     } catch (const SocketFailure&) {
     }
     state_.NumIP = ProviderFromLocalIP(localIP);
-    view_.ShowOptions();
+    OpenOptions();
     return !shutDown_;
 }
 
@@ -254,6 +261,10 @@ void MainWindow::SetTemperFormat() {
     if (shutDown_) {
         return;
     }
+    if (optionsOpen_) {
+        view_.RaiseOptions();
+        return;
+    }
     PrepareFormatMenu();
     view_.OpenMenu();
 }
@@ -302,13 +313,17 @@ void MainWindow::mnuPopUpShow_Click() {
     if (shutDown_ || (state_.FormView != 0 && state_.FormView != 1)) {
         return;
     }
+    if (optionsOpen_) {
+        view_.RaiseOptions();
+        return;
+    }
     const TemperWindow window = CurrentWindow();
     if (!view_.IsShown(window)) {
         view_.ShowOnTop(window);
         state_.Visible = 1;
         SetShowCaption(kHideCaption);
     } else if (window == TemperWindow::Full) {
-        HideFullMinimised();             // what minimising leads to
+        HideMinimised(window);           // what minimising leads to
     } else if (view_.TrayAvailable()) {  // else nothing could show it again
         view_.Hide(window);
         state_.Visible = 0;
@@ -316,18 +331,23 @@ void MainWindow::mnuPopUpShow_Click() {
     }
 }
 
-void MainWindow::Minimised() {
-    if (!shutDown_) {
-        HideFullMinimised();
+void MainWindow::Minimised(TemperWindow window) {
+    if (shutDown_) {
+        return;
+    }
+    if (window != CurrentWindow()) {
+        view_.Hide(window);  // not the view shown: it only goes out of sight again
+    } else {
+        HideMinimised(window);
     }
 }
 
-void MainWindow::HideFullMinimised() {
+void MainWindow::HideMinimised(TemperWindow window) {
     if (!view_.TrayAvailable()) {
-        view_.ShowOnTop(TemperWindow::Full);  // without a notification area it stays on screen
+        view_.ShowOnTop(window);  // without a notification area it stays on screen
         return;
     }
-    view_.Hide(TemperWindow::Full);
+    view_.Hide(window);
     state_.Visible = 0;
     SetShowCaption(kShowCaption);
 }
@@ -336,15 +356,35 @@ void MainWindow::mnuOptions_Click() {
     if (shutDown_) {
         return;
     }
-    state_.FirstRun = false;
+    if (!optionsOpen_) {
+        state_.FirstRun = false;
+    }
+    OpenOptions();
+}
+
+void MainWindow::OpenOptions() {
+    if (optionsOpen_) {
+        // A second dialog inside the first would be undone by the outer one's Cancel,
+        // and memory and the stored settings would disagree.
+        view_.RaiseOptions();
+        return;
+    }
+    optionsOpen_ = true;
+    menu_.OptionsEnabled = false;
+    view_.PaintMenu(menu_);
     view_.ShowOptions();
+    optionsOpen_ = false;
+    menu_.OptionsEnabled = true;
+    view_.PaintMenu(menu_);
 }
 
 void MainWindow::MouseDown(TemperWindow window, MouseSpot spot, ScreenPoint at) {
     // A press of any button moves the window once the mouse moves with it. Moving it at
     // the press itself would hand the mouse to the system, and neither the double-click
     // that switches views nor the right release that opens the menu would arrive.
-    if (!shutDown_ && spot != MouseSpot::Indicator) {
+    if (optionsOpen_) {
+        view_.RaiseOptions();
+    } else if (!shutDown_ && spot != MouseSpot::Indicator) {
         dragFrom_ = {window, at};
     }
 }
@@ -370,7 +410,7 @@ void MainWindow::MouseUp(MouseSpot spot, MouseButton button) {
 }
 
 void MainWindow::DoubleClick(TemperWindow window, MouseSpot spot, MouseButton button) {
-    if (button != MouseButton::Left) {
+    if (button != MouseButton::Left || optionsOpen_) {
         return;
     } else if (spot == MouseSpot::Indicator) {
         Opros();

@@ -76,8 +76,9 @@ public:
     // The tray digits are drawn in grey (the history's stale rule).
     bool TrayMuted() const;
     // A window was minimised (the title-bar button, the system menu, Win+M, "show
-    // desktop", another program).
-    void Minimised();
+    // desktop", another program): never left so, it is hidden (or shown again where
+    // nothing could bring it back).
+    void Minimised(TemperWindow window);
     // The system's colours changed (high contrast, a theme): the schemes that use them
     // are painted again.
     void SystemColorsChanged();
@@ -98,6 +99,10 @@ public:
     void RefreshTemperature() override { core_.RefreshTemperature(); }
     void CheckNewVer() override { core_.CheckNewVer(); }
     void CorrectDifTimer() override { core_.CorrectDifTimer(); }
+
+    // One options dialog at a time: while it is open "Настройка" is greyed, and the
+    // compact window and the tray icon only bring the dialog to the front.
+    bool OptionsOpen() const { return optionsOpen_; }
 
     ClientState& State() { return state_; }
     ClientCore& Core() { return core_; }
@@ -127,9 +132,11 @@ private:
     bool BindSocket();
     void StartPollingAndShow();
     void StartHistory();
+    // Shows the options dialog, or brings the open one to the front.
+    void OpenOptions();
 
     TemperWindow CurrentWindow() const;
-    void HideFullMinimised();
+    void HideMinimised(TemperWindow window);
     void SetShowCaption(const char* caption);
     int Px(double twips) const;
 
@@ -142,6 +149,7 @@ private:
     double placeTwips_ = 0;  // twips per pixel of the stored window place
     bool shutDown_ = false;
     bool startFailed_ = false;
+    bool optionsOpen_ = false;
     // The window a button went down on and where, until the mouse moves far enough.
     std::optional<std::pair<TemperWindow, ScreenPoint>> dragFrom_;
     std::unique_ptr<HistoryFeature> history_;

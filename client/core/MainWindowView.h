@@ -5,8 +5,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "client/core/ClientView.h"
+#include "client/core/ScreenPlace.h"
 #include "client/settings/core/ColorScheme.h"
 
 namespace norvela {
@@ -35,6 +37,11 @@ struct ScreenPoint {
     bool operator==(const ScreenPoint&) const = default;
 };
 
+struct ScreenSize {
+    int Width = 0;
+    int Height = 0;
+};
+
 // The pop-up menu as it must look.
 struct PopUpMenuLook {
     std::string ShowCaption;                     // "Скрыть" or "Показать"
@@ -42,6 +49,7 @@ struct PopUpMenuLook {
     std::array<std::string, 10> FormatCaptions;  // the temperature in each format
     int CheckedFormat = 0;
     bool HistoryEnabled = false;  // "История…": the history is being recorded
+    bool OptionsEnabled = true;   // "Настройка": greyed while the options dialog is open
     bool operator==(const PopUpMenuLook&) const = default;
 };
 
@@ -73,6 +81,11 @@ public:
     // native Wayland window): WindowPlace then says nothing true.
     virtual bool WindowPlacesKnown() const { return true; }
     virtual void MoveWindow(TemperWindow window, ScreenPoint place) = 0;
+    // The size of a window, frame included, in pixels.
+    virtual ScreenSize WindowSize(TemperWindow window) const = 0;
+    // The work areas of the monitors there are now (each screen without its task bar);
+    // empty where the platform cannot tell.
+    virtual std::vector<ScreenRect> WorkAreas() const = 0;
     virtual bool IsShown(TemperWindow window) const = 0;
     // Shows a window (not minimised) on top of all windows.
     virtual void ShowOnTop(TemperWindow window) = 0;
@@ -108,6 +121,8 @@ public:
     virtual void HistoryRecorded() {}
     // A notice at the tray icon (a frost or heat alert), with the system's own sound.
     virtual void ShowTrayNotice(const std::string& title, const std::string& text) = 0;
+    // Brings the open options dialog (or a window it opened) to the front.
+    virtual void RaiseOptions() = 0;
     // The socket is bound and the tray icon added; polling starts next.
     virtual void Started() {}
     // The shutdown has written everything: the program ends.

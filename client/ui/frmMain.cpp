@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindowStateChangeEvent>
 
 #include "client/core/MainWindowDesign.h"
@@ -172,7 +173,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        rules_->Minimised();
+        rules_->Minimised(TemperWindow::Full);
     }
 }
 
@@ -205,6 +206,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
             rules_->DoubleClick(window, spot, button());
             return true;
+        case QEvent::WindowStateChange:
+            if (watched == winTemper_.get() && winTemper_->isMinimized()) {
+                rules_->Minimised(TemperWindow::Compact);  // by another program
+            }
+            return false;
         default:
             return QWidget::eventFilter(watched, event);
     }
@@ -246,6 +252,22 @@ bool frmMain::WindowPlacesKnown() const {
 
 void frmMain::MoveWindow(TemperWindow window, ScreenPoint place) {
     PlaceOf(window).Set({place.X, place.Y});
+}
+
+ScreenSize frmMain::WindowSize(TemperWindow window) const {
+    const QSize size = Window(window)->frameGeometry().size();
+    return {size.width(), size.height()};
+}
+
+std::vector<ScreenRect> frmMain::WorkAreas() const {
+    std::vector<ScreenRect> areas;
+    if (WindowPlacesKnown()) {  // else no place can be chosen anyway
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            areas.push_back({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        }
+    }
+    return areas;
 }
 
 bool frmMain::IsShown(TemperWindow window) const {
@@ -312,6 +334,7 @@ void frmMain::SetTransparency(int level) {
 
 void frmMain::PaintMenu(const PopUpMenuLook& look) {
     mnuPopUpShow->setText(Q(look.ShowCaption));
+    mnuOptions->setEnabled(look.OptionsEnabled);
     for (std::size_t i = 0; i < mnuVid.size(); ++i) {
         mnuVid[i]->setChecked(look.ViewChecked[i]);
     }
@@ -374,6 +397,13 @@ void frmMain::HistoryRecorded() {
 
 void frmMain::ShowTrayNotice(const std::string& title, const std::string& text) {
     tray_->ShowMessage(Q(title), Q(text));
+}
+
+void frmMain::RaiseOptions() {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void frmMain::Finished() {

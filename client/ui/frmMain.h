@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "client/core/MainWindow.h"
 
@@ -111,6 +112,8 @@ private:
     ScreenPoint WindowPlace(TemperWindow window) const override;
     bool WindowPlacesKnown() const override;
     void MoveWindow(TemperWindow window, ScreenPoint place) override;
+    ScreenSize WindowSize(TemperWindow window) const override;
+    std::vector<ScreenRect> WorkAreas() const override;
     bool IsShown(TemperWindow window) const override;
     void ShowOnTop(TemperWindow window) override;
     void Hide(TemperWindow window) override;
@@ -127,6 +130,7 @@ private:
                      double correction) override;
     void HistoryRecorded() override;
     void ShowTrayNotice(const std::string& title, const std::string& text) override;
+    void RaiseOptions() override;
     void Finished() override;
 
     void BuildControls();

@@ -98,14 +98,24 @@ void frmMain::Layout() {
     RECT outer{0, 0, Px(kMainClientWidthTwips), Px(kMainClientHeightTwips)};
     AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
                              static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Resize(hwnd_, outer.right - outer.left, outer.bottom - outer.top);
     look_.Layout(dpi_);
     rules_->FitTemperatureWidth();
     tips_.SetRect(kToolDate, look_.lblDate.Rect);
     tips_.SetRect(kToolTime, look_.lblTime.Rect);
     tips_.SetRect(kToolCredit, look_.lbl0.Rect);
     tips_.SetRect(kToolIndicator, look_.picInd);
+}
+
+void frmMain::Resize(HWND window, int width, int height) {
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    POINT place{};
+    if (dpiMove_ && dpiMove_->first == window) {
+        place = dpiMove_->second;
+    } else {
+        flags |= SWP_NOMOVE;
+    }
+    SetWindowPos(window, nullptr, place.x, place.y, width, height, flags);
 }
 
 void frmMain::MenuCommand(UINT command) {
@@ -147,11 +157,38 @@ void frmMain::MoveWindow(TemperWindow window, ScreenPoint place) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+ScreenSize frmMain::WindowSize(TemperWindow window) const {
+    RECT rect{};
+    GetWindowRect(Handle(window), &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::vector<ScreenRect> frmMain::WorkAreas() const {
+    std::vector<ScreenRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info)) {
+                const RECT& work = info.rcWork;
+                reinterpret_cast<std::vector<ScreenRect>*>(data)->push_back(
+                    {work.left, work.top, work.right, work.bottom});
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
 bool frmMain::IsShown(TemperWindow window) const {
     return IsWindowVisible(Handle(window)) != FALSE;
 }
 
 void frmMain::ShowOnTop(TemperWindow window) {
+    if (IsIconic(Handle(window))) {
+        ShowWindow(Handle(window), SW_RESTORE);  // minimised by another way, then hidden
+    }
     SetTopMost(Handle(window), true);
 }
 
@@ -169,8 +206,7 @@ void frmMain::DragWindow(TemperWindow window) {
 void frmMain::SetTemperatureBox(int left, int width) {
     look_.SetTemperatureBox(left, width);
     tips_.SetRect(kToolTemper, look_.lblTemper.Rect);
-    SetWindowPos(compact_, nullptr, 0, 0, width + 2, Px(kCompactHeightTwips),
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Resize(compact_, width + 2, Px(kCompactHeightTwips));
     GetClientRect(compact_, &look_.compactTemper.Rect);
     compactTips_.SetRect(kToolTemper, look_.compactTemper.Rect);
     Invalidate();
@@ -187,7 +223,7 @@ void frmMain::SetTransparency(int level) {
 }
 
 void frmMain::PaintMenu(const PopUpMenuLook& look) {
-    menu_.Paint(look, static_cast<bool>(platform_.showOptions));
+    menu_.Paint(look, look.OptionsEnabled && static_cast<bool>(platform_.showOptions));
 }
 
 void frmMain::OpenMenu() {
@@ -236,6 +272,14 @@ void frmMain::HistoryRecorded() {
 
 void frmMain::ShowTrayNotice(const std::string& title, const std::string& text) {
     tray_->ShowBalloon(title, text);
+}
+
+void frmMain::RaiseOptions() {
+    // The dialog, or the colour chooser or message box it opened itself.
+    const HWND popup = GetLastActivePopup(hwnd_);
+    if (popup != nullptr && popup != hwnd_) {
+        SetForegroundWindow(popup);
+    }
 }
 
 void frmMain::Finished() {
@@ -379,20 +423,28 @@ LRESULT frmMain::OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_DPICHANGED: {
             // Moved to a screen of another density: the design again at the new DPI,
             // where the system suggests.
+            // One move and resize: a window sized at its old place first could cross
+            // back onto the old screen and be scaled again.
             dpi_ = HIWORD(wParam);
-            Layout();
             const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            dpiMove_.emplace(window, POINT{suggested->left, suggested->top});
+            Layout();
+            dpiMove_.reset();
             Invalidate();
             return 0;
         }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                rules_->Minimised();  // never left minimised: hidden, or shown again
+                rules_->Minimised(which);  // never left minimised: hidden, or shown again
                 return 0;
             }
             break;
+        case WM_SIZE:
+            // Minimised some other way (Win+M, "show desktop", another program).
+            if (wParam == SIZE_MINIMIZED) {
+                rules_->Minimised(which);
+            }
+            return 0;
         case WM_CONTEXTMENU:
             // The menu key or Shift+F10: the pop-up menu, as a right click opens it.
             rules_->SetTemperFormat();

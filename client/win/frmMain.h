@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "client/core/MainWindow.h"
 #include "client/history/win/frmHistory.h"
@@ -83,6 +85,8 @@ private:
     void SetCaption(const std::string& caption) override;
     ScreenPoint WindowPlace(TemperWindow window) const override;
     void MoveWindow(TemperWindow window, ScreenPoint place) override;
+    ScreenSize WindowSize(TemperWindow window) const override;
+    std::vector<ScreenRect> WorkAreas() const override;
     bool IsShown(TemperWindow window) const override;
     void ShowOnTop(TemperWindow window) override;
     void Hide(TemperWindow window) override;
@@ -99,6 +103,7 @@ private:
                      double correction) override;
     void HistoryRecorded() override;
     void ShowTrayNotice(const std::string& title, const std::string& text) override;
+    void RaiseOptions() override;
     void Finished() override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -108,6 +113,9 @@ private:
     void AddToolTips();
     // Sizes, places and faces of the design at the current DPI.
     void Layout();
+    // Gives a window its size; the window the system moves to a screen of another
+    // density goes to the suggested place in the same call.
+    void Resize(HWND window, int width, int height);
     HWND Handle(TemperWindow window) const {
         return window == TemperWindow::Full ? hwnd_ : compact_;
     }
@@ -125,6 +133,8 @@ private:
     HICON programIcon_ = nullptr;
     UINT taskbarCreated_ = 0;
     UINT dpi_ = 96;
+    // The window WM_DPICHANGED is moving and where to, while the design is laid out anew.
+    std::optional<std::pair<HWND, POINT>> dpiMove_;
     std::optional<MainWindow> rules_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<TrayPicture> trayPicture_;

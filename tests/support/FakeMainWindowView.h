@@ -22,6 +22,8 @@ public:
 
     std::string caption;
     ScreenPoint places[2];
+    ScreenSize sizes[2] = {{150, 120}, {80, 30}};
+    std::vector<ScreenRect> workAreas;   // none: the platform cannot tell
     bool visible[2] = {false, false};    // Full, Compact
     std::pair<int, int> temperatureBox;  // left, width
     MainWindowColors colors;
@@ -36,6 +38,7 @@ public:
     std::vector<std::tuple<HistoryFeature*, std::string, double>> historyShown;
     int historyRecorded = 0;
     std::vector<std::pair<std::string, std::string>> trayNotices;
+    int optionsRaised = 0;
     int started = 0;
     int finished = 0;
     // What happens while a modal window is open (the user, a signal, log-out).
@@ -53,6 +56,8 @@ public:
     void MoveWindow(TemperWindow window, ScreenPoint place) override {
         places[Index(window)] = place;
     }
+    ScreenSize WindowSize(TemperWindow window) const override { return sizes[Index(window)]; }
+    std::vector<ScreenRect> WorkAreas() const override { return workAreas; }
     bool IsShown(TemperWindow window) const override { return visible[Index(window)]; }
     void ShowOnTop(TemperWindow window) override { visible[Index(window)] = true; }
     void Hide(TemperWindow window) override { visible[Index(window)] = false; }
@@ -88,6 +93,7 @@ public:
     void ShowTrayNotice(const std::string& title, const std::string& text) override {
         trayNotices.emplace_back(title, text);
     }
+    void RaiseOptions() override { ++optionsRaised; }
     void Started() override { ++started; }
     void Finished() override { ++finished; }
 

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, TheToggleAndMinimisingHideAndShowTheCurrentWindow) {
     EXPECT_TRUE(view.IsShown(TemperWindow::Full));
     EXPECT_EQ(m.State().Visible, 1);
     EXPECT_EQ(view.menu.ShowCaption, "Скрыть");
-    m.Minimised();
+    m.Minimised(TemperWindow::Full);
     EXPECT_FALSE(view.IsShown(TemperWindow::Full));
     EXPECT_EQ(m.State().Visible, 0);
     EXPECT_EQ(view.menu.ShowCaption, "Показать");
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, WithoutANotificationAreaTheWindowsNeverHide) {
     m.mnuPopUpShow_Click();
     EXPECT_TRUE(view.IsShown(TemperWindow::Full));
     view.visible[0] = false;  // the window system minimised it
-    m.Minimised();
+    m.Minimised(TemperWindow::Full);
     EXPECT_TRUE(view.IsShown(TemperWindow::Full));
     EXPECT_EQ(view.menu.ShowCaption, "Скрыть");
     m.SetViewMode(1, false);
@@ -345,6 +345,99 @@ TEST_F(MainWindowTest, ThePlaceIsWrittenWithTheDensityItWasReadWith) {
     m.Shutdown();
     EXPECT_EQ(fake.store.ReadSetting("Settings", "Left", ""), "75000");
     EXPECT_EQ(fake.store.ReadSetting("Settings", "Top", ""), "3000");
+}
+
+// A place stored on monitors there are no more comes back onto the nearest work area;
+// one still on a monitor, or where the platform knows no monitors, stays.
+TEST_F(MainWindowTest, AStoredPlaceOnNoMonitorComesBackOntoTheNearestWorkArea) {
+    const std::vector<ScreenRect> twoMonitors{{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+    struct Case {
+        const char* left;
+        const char* top;
+        const char* view;
+        std::vector<ScreenRect> areas;
+        ScreenPoint expected;
+    };
+    for (const Case& c : {
+             Case{"450000", "3000", "0", twoMonitors, {3050, 200}},  // far to the right
+             Case{"-90000", "-90000", "0", twoMonitors, {0, 0}},     // above and left
+             Case{"30000", "6000", "0", twoMonitors, {2000, 400}},   // on the second: stays
+             Case{"48000", "15600", "1", twoMonitors, {3120, 994}},  // the compact view
+             Case{"450000", "3000", "0", {}, {30000, 200}},          // no monitors known
+         }) {
+        SCOPED_TRACE(std::string(c.left) + "," + c.top);
+        FakeClientPlatform platform;
+        FakeMainWindowView face;
+        platform.store.WriteSetting("Settings", "Left", c.left);
+        platform.store.WriteSetting("Settings", "Top", c.top);
+        platform.store.WriteSetting("Settings", "FormView", c.view);
+        face.workAreas = c.areas;
+        MainWindow m(platform.Services(), face);
+        ASSERT_EQ(m.Load(), StartResult::Running);
+        EXPECT_EQ(face.places[c.view[0] == '1' ? 1 : 0], c.expected);
+    }
+}
+
+// One options dialog at a time: while it is open (also the first run's) "Настройка" is
+// greyed, and the menu command, the tray icon and the compact window only bring it to
+// the front; afterwards everything works again.
+TEST_F(MainWindowTest, OneOptionsDialogAtATimeAndTheRestInertWhileItIsOpen) {
+    FirstRun();
+    bool greyed = false;
+    view.whileOptionsOpen = [&] {
+        if (view.optionsShown > 1) {
+            return;  // a second dialog: the fault this test is about
+        }
+        greyed = !view.menu.OptionsEnabled;
+        main->mnuOptions_Click();  // the item greyed, but a tray host may still send it
+    };
+    MainWindow& m = Load();
+    EXPECT_EQ(view.optionsShown, 1);
+    EXPECT_EQ(view.optionsRaised, 1);
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(view.menu.OptionsEnabled);
+
+    m.SetViewMode(1, false);
+    view.whileOptionsOpen = [&] {
+        if (view.optionsShown > 2) {
+            return;
+        }
+        EXPECT_TRUE(m.OptionsOpen());
+        m.mnuOptions_Click();
+        m.mnuPopUpShow_Click();  // the tray icon's left press
+        m.SetTemperFormat();     // its right release
+        m.MouseDown(TemperWindow::Compact, MouseSpot::Temperature, {10, 10});
+        m.MouseMove({60, 60}, true);
+        m.MouseUp(MouseSpot::Temperature, MouseButton::Right);
+        m.DoubleClick(TemperWindow::Compact, MouseSpot::Temperature, MouseButton::Left);
+    };
+    m.mnuOptions_Click();
+    EXPECT_EQ(view.optionsShown, 2);
+    EXPECT_EQ(view.optionsRaised, 1 + 5);
+    EXPECT_EQ(view.menusOpened, 0);
+    EXPECT_TRUE(view.dragged.empty());
+    EXPECT_TRUE(view.IsShown(TemperWindow::Compact));
+    EXPECT_EQ(m.State().FormView, 1);
+    EXPECT_FALSE(m.OptionsOpen());
+    EXPECT_TRUE(view.menu.OptionsEnabled);
+    m.mnuPopUpShow_Click();
+    EXPECT_FALSE(view.IsShown(TemperWindow::Compact));
+}
+
+// Minimised by any way: the current window hides (the tray brings it back); the other
+// one only goes out of sight.
+TEST_F(MainWindowTest, AMinimisedCompactWindowHidesLikeTheFullOne) {
+    MainWindow& m = Load();
+    m.SetViewMode(1, false);
+    m.Minimised(TemperWindow::Compact);
+    EXPECT_FALSE(view.IsShown(TemperWindow::Compact));
+    EXPECT_EQ(m.State().Visible, 0);
+    EXPECT_EQ(view.menu.ShowCaption, "Показать");
+    m.mnuPopUpShow_Click();
+    EXPECT_TRUE(view.IsShown(TemperWindow::Compact));
+    m.Minimised(TemperWindow::Full);
+    EXPECT_TRUE(view.IsShown(TemperWindow::Compact));
+    EXPECT_EQ(m.State().Visible, 1);
 }
 
 TEST_F(MainWindowTest, ShutdownWritesTheStateOnceAndThenRemovesTheTrayIcon) {

@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -315,6 +317,48 @@ TEST_F(ClientWindowsTest, HideShowToggleAndMinimiseHide) {
     m.mnuPopUpShow_Click();
     EXPECT_FALSE(Win().isVisible());
     EXPECT_EQ(m.mnuPopUpShow->text(), "Показать");
+}
+
+// While the options dialog is open (modal, in its own loop) "Настройка" is greyed and
+// opens no second one, and the tray icon leaves the window as it is.
+TEST_F(ClientWindowsTest, OneOptionsDialogAtATime) {
+    int dialogs = 0;
+    bool greyed = false;
+    const auto showOptions = [&](frmMain& m) {
+        if (++dialogs > 1) {
+            return;  // a second dialog: counted only
+        }
+        QDialog dialog(&m);
+        dialog.setModal(true);
+        QTimer::singleShot(0, &dialog, [&] {
+            greyed = !m.mnuOptions->isEnabled();
+            m.mnuOptions->trigger();
+            m.Tray().TrayMouseEvent(TrayIcon::kLeftButtonDown);
+            dialog.reject();
+        });
+        dialog.exec();
+    };
+    main = std::make_unique<frmMain>(
+        frmMain::Platform{fake.Services(), [] { return true; }, nullptr, showOptions});
+    ASSERT_TRUE(main->Load());
+    main->mnuOptions->trigger();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(greyed);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->mnuOptions->isEnabled());
+}
+
+// A place stored on monitors there are no more comes back onto a screen (the frame is
+// known only once the window is shown, so its edge may stand a few pixels out).
+TEST_F(ClientWindowsTest, AStoredPlaceOffEveryScreenComesBackOntoOne) {
+    store.WriteSetting("Settings", "Left", "450000");
+    store.WriteSetting("Settings", "Top", "-90000");
+    frmMain& m = Load();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect shown = area.intersected(m.frameGeometry());
+    EXPECT_TRUE(area.contains(m.pos())) << m.pos().x() << "," << m.pos().y();
+    EXPECT_GE(shown.width(), m.width() - 8);
+    EXPECT_GE(shown.height(), m.height() - 8);
 }
 
 TEST_F(ClientWindowsTest, TrayEventsAreDroppedWhileAnActionRuns) {

@@ -8,9 +8,13 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "client/core/DisplayFormat.h"
 #include "client/history/core/SqliteHistoryStore.h"
+#include "client/settings/win/frmOptions.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
 #include "tests/client/win/WinTestSupport.h"
@@ -33,6 +37,80 @@ LONG_PTR ExStyle(HWND window) {
     return GetWindowLongPtrW(window, GWL_EXSTYLE);
 }
 
+// Counts the WM_WINDOWPOSCHANGED messages a window gets while it lives.
+class PositionChanges {
+public:
+    explicit PositionChanges(HWND window) : window_(window) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Proc, nullptr, GetCurrentThreadId());
+    }
+    ~PositionChanges() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    int Count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && current_ != nullptr && message->hwnd == current_->window_ &&
+            message->message == WM_WINDOWPOSCHANGED) {
+            ++current_->count_;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline PositionChanges* current_ = nullptr;
+    HWND window_;
+    HHOOK hook_;
+    int count_ = 0;
+};
+
+// Drives modal dialogs from inside their own message loops: a CBT hook sees each dialog
+// as it is created and sets a timer on it; the timer runs the steps in the first dialog
+// (none in any later one) and then cancels the dialog.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(HWND)> steps) : steps_(std::move(steps)) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, Proc, nullptr, GetCurrentThreadId());
+    }
+    ~ModalDriver() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+    const std::vector<HWND>& Dialogs() const { return dialogs_; }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND && current_ != nullptr) {
+            const HWND window = reinterpret_cast<HWND>(wParam);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (std::wstring_view(name) == L"#32770") {
+                current_->dialogs_.push_back(window);
+                SetTimer(window, 1, 20, Drive);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK Drive(HWND dialog, UINT, UINT_PTR id, DWORD) {
+        KillTimer(dialog, id);
+        if (current_ != nullptr && dialog == current_->dialogs_.front()) {
+            current_->steps_(dialog);
+        }
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    }
+    static inline ModalDriver* current_ = nullptr;
+    std::function<void(HWND)> steps_;
+    std::vector<HWND> dialogs_;
+    HHOOK hook_;
+};
+
+bool Greyed(HMENU menu, UINT command) {
+    return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
 class frmMainTest : public ::testing::Test {
 protected:
     frmMainTest() {
@@ -44,17 +122,23 @@ protected:
         if (main) {
             main->Shutdown();
         }
-        MSG message{};
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // drops the quit message of the shutdown
-        }
+        DropMessages();  // the quit message of the shutdown
     }
 
-    frmMain& Load() {
-        main.emplace(frmMain::Platform{fake.Services(), nullptr, {}});
+    frmMain& Load(std::function<void(frmMain&)> showOptions = {}) {
+        if (main) {  // a start after a shutdown
+            main.reset();
+            DropMessages();
+        }
+        main.emplace(frmMain::Platform{fake.Services(), nullptr, std::move(showOptions)});
         EXPECT_TRUE(main->Load());
         store.ClearWrites();
         return *main;
+    }
+    static void DropMessages() {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
     }
 
     FakeClientPlatform fake;
@@ -212,6 +296,87 @@ TEST_F(frmMainTest, ShowHideToggleAndMinimiseInBothViews) {
     EXPECT_FALSE(IsWindowVisible(m.CompactWindow()));
 }
 
+// Minimised by something other than its title bar (Win+M, "show desktop", another
+// program): hidden like a minimise by the button, and the tray icon brings it back as
+// it was, not minimised.
+TEST_F(frmMainTest, AWindowMinimisedAnyWayHidesAndTheTrayBringsItBack) {
+    for (const int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        frmMain& m = Load();
+        m.SetViewMode(view, false);
+        const HWND window = view == 0 ? m.Window() : m.CompactWindow();
+        ASSERT_TRUE(IsWindowVisible(window));
+        ShowWindow(window, SW_MINIMIZE);
+        EXPECT_FALSE(IsWindowVisible(window));
+        EXPECT_EQ(m.State().Visible, 0);
+        EXPECT_EQ(MenuText(m.PopUp(), kCmdShow), L"Показать");
+        SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_EQ(m.State().Visible, 1);
+        m.Shutdown();
+    }
+}
+
+// The options dialog as the program shows it, modal in its own message loop: while it is
+// open "Настройка" is greyed and runs no second dialog, the tray icon and the compact
+// window are inert and bring the dialog to the front; afterwards all works again.
+TEST_F(frmMainTest, OneOptionsDialogAtATimeThroughTheModalLoop) {
+    frmMain& m = Load([this](frmMain& window) {
+        ShowOptionsDialog(window.Window(), window.State(), store, window.Rules());
+    });
+    m.SetViewMode(1, false);
+    const HWND compact = m.CompactWindow();
+    ModalDriver driver([&](HWND dialog) {
+        EXPECT_TRUE(Greyed(m.PopUp(), kCmdOptions));
+        m.MenuCommand(kCmdOptions);  // a second dialog would open in this one
+        SetForegroundWindow(compact);
+        SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
+        EXPECT_TRUE(IsWindowVisible(compact));
+        SetForegroundWindow(compact);
+        SendMessageW(compact, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(compact, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        SendMessageW(compact, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(GetForegroundWindow(), dialog);
+        EXPECT_EQ(m.State().FormView, 1);
+        EXPECT_TRUE(IsWindowVisible(compact));
+    });
+    m.MenuCommand(kCmdOptions);
+    EXPECT_EQ(driver.Dialogs().size(), 1u);
+    EXPECT_FALSE(Greyed(m.PopUp(), kCmdOptions));
+    EXPECT_FALSE(m.Rules().OptionsOpen());
+    SendMessageW(m.OwnerWindow(), kTrayCallbackMessage, 1, kTrayLeftButtonDown);
+    EXPECT_FALSE(IsWindowVisible(compact));
+}
+
+// A place stored on monitors there are no more comes back onto the work area; a place
+// the window was moved to on a denser screen comes back the same after a restart.
+TEST_F(frmMainTest, TheWindowComesBackOnScreenAndWhereItWasAfterADensityChange) {
+    store.WriteSetting("Settings", "Left", "450000");  // x = 30000
+    store.WriteSetting("Settings", "Top", "3000");
+    frmMain& m = Load();
+    RECT place{};
+    GetWindowRect(m.Window(), &place);
+    const HMONITOR monitor = MonitorFromRect(&place, MONITOR_DEFAULTTONULL);
+    ASSERT_NE(monitor, nullptr);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    RECT inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &place, &info.rcWork));
+    EXPECT_TRUE(EqualRect(&inside, &place));
+    EXPECT_EQ(place.top, 200);
+
+    RECT suggested{300, 200, 600, 500};
+    SendMessageW(m.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    m.Shutdown();
+    frmMain& again = Load();
+    GetWindowRect(again.Window(), &place);
+    EXPECT_EQ(place.left, 300);
+    EXPECT_EQ(place.top, 200);
+}
+
 TEST_F(frmMainTest, SwitchingViewsAndBackReturnsTheFullWindowToItsPlace) {
     frmMain& m = Load();
     SetWindowPos(m.Window(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -243,8 +408,12 @@ TEST_F(frmMainTest, ADenserScreenScalesTheDesignAndKeepsTheTexts) {
     EXPECT_EQ(clientWidth(m.Window()), 145);  // 2175 twips at 15 twips a pixel
     const std::wstring text = m.TemperatureLabel().Text;
     RECT suggested{300, 200, 600, 500};
-    SendMessageW(m.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
-                 reinterpret_cast<LPARAM>(&suggested));
+    {
+        PositionChanges changes(m.Window());
+        SendMessageW(m.Window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(changes.Count(), 1);  // moved and sized in one step
+    }
     EXPECT_EQ(m.Dpi(), 144u);
     EXPECT_EQ(clientWidth(m.Window()), 218);  // 2175 twips at 10 twips a pixel
     EXPECT_EQ(m.TemperatureLabel().Rect.right - m.TemperatureLabel().Rect.left, 112);  // 1125 twips
@@ -254,6 +423,18 @@ TEST_F(frmMainTest, ADenserScreenScalesTheDesignAndKeepsTheTexts) {
     GetWindowRect(m.Window(), &place);
     EXPECT_EQ(place.left, 300);
     EXPECT_EQ(place.top, 200);
+
+    // The compact window moved back to a plain screen: the same, in one step.
+    m.SetViewMode(1, false);
+    RECT back{40, 50, 200, 90};
+    PositionChanges changes(m.CompactWindow());
+    SendMessageW(m.CompactWindow(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&back));
+    EXPECT_EQ(changes.Count(), 1);
+    EXPECT_EQ(clientWidth(m.CompactWindow()), 75);
+    GetWindowRect(m.CompactWindow(), &place);
+    EXPECT_EQ(place.left, 40);
+    EXPECT_EQ(place.top, 50);
 }
 
 TEST_F(frmMainTest, ClosingWritesTheStateOnceAndEndsTheLoop) {

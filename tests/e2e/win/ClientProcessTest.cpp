@@ -65,28 +65,46 @@ private:
     bool bound_ = false;
 };
 
-struct ProcessWindows {
-    DWORD processId;
-    HWND owner = nullptr;
-};
-
-HWND FindOwnerWindow(DWORD processId) {
-    ProcessWindows search{processId};
+// A top-level window of a process by its class (the dialogs' class is "#32770").
+HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
+    struct Search {
+        DWORD processId;
+        const wchar_t* className;
+        HWND found = nullptr;
+    } search{processId, className};
     EnumWindows(
         [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<ProcessWindows*>(param);
+            auto* s = reinterpret_cast<Search*>(param);
             DWORD pid = 0;
             GetWindowThreadProcessId(window, &pid);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
-            if (pid == s->processId && std::wstring(name) == kOwnerClass) {
-                s->owner = window;
+            if (pid == s->processId && std::wstring(name) == s->className) {
+                s->found = window;
                 return FALSE;
             }
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
-    return search.owner;
+    return search.found;
+}
+
+HWND FindOwnerWindow(DWORD processId) {
+    return FindProcessWindow(processId, kOwnerClass);
+}
+
+// Ends the session as wine does at log-off: every top-level window is asked
+// WM_QUERYENDSESSION and told WM_ENDSESSION, process by process.
+void EndSession() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION wineboot{};
+    std::wstring commandLine = L"wineboot.exe --end-session";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &wineboot));
+    EXPECT_EQ(WaitForSingleObject(wineboot.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(wineboot.hProcess);
+    CloseHandle(wineboot.hThread);
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -251,6 +269,35 @@ TEST_P(ClientProcessTest, RecordsEachNewReadingOnceInTheHistoryFile) {
               [&](const StoredReading& r) { rows.emplace_back(r.Value, std::string(r.Address)); });
     EXPECT_EQ(rows, (std::vector<std::pair<double, std::string>>{{1.5, "127.0.0.1"},
                                                                  {-3.0, "127.0.0.1"}}));
+}
+
+// Log-off writes the state, whether the client runs normally or waits in its options
+// dialog (here the first run's, which comes before the socket is bound).
+TEST_P(ClientProcessTest, TheSessionsEndWritesTheState) {
+    for (const bool dialogOpen : {false, true}) {
+        SCOPED_TRACE(dialogOpen ? "options dialog open" : "running");
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRegistrySettingsRoot);
+        store_.WriteSetting("Settings", "InetIP", "127.0.0.1");
+        if (!dialogOpen) {
+            store_.WriteSetting("Settings", "NumIP", "3");
+        }
+        Start();
+        ASSERT_TRUE(WaitFor([&] {
+            return FindOwnerWindow(process_.dwProcessId) != nullptr &&
+                   (!dialogOpen || FindProcessWindow(process_.dwProcessId, L"#32770") != nullptr);
+        }));
+        EndSession();
+        ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
+        DWORD exitCode = 99;
+        GetExitCodeProcess(process_.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
+        EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
+        EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        process_ = {};
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
