@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "client/core/MainWindow.h"
+#include "common/ui/ShowAfterWithdrawal.h"
 
 namespace norvela {
 
@@ -141,6 +142,7 @@ private:
     std::unique_ptr<HistoryFeature> history_;
     norvela::WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
     norvela::WindowPlace* winPlace_ = nullptr;
+    ShowAfterWithdrawal* shows_ = nullptr;  // a show right after a hide waits for the hide
     QIcon programIcon_;
 };
 
