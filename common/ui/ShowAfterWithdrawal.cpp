@@ -5,10 +5,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #ifdef NORVELA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "common/ui/X11Connection.h"
 #endif
 
 namespace norvela {
@@ -18,23 +17,8 @@ namespace {
 constexpr int kGuardMs = 2000;
 
 #ifdef NORVELA_HAVE_XCB
-xcb_connection_t* X11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 xcb_atom_t WmStateAtom(xcb_connection_t* connection) {
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        const char name[] = "WM_STATE";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        free(reply);
-    }
+    static const xcb_atom_t atom = X11Atom(connection, "WM_STATE");
     return atom;
 }
 

@@ -1,11 +1,12 @@
 # Warnings are our code's alone (cmake/Warnings.cmake).
-#  1. In the build tree's compile database, every file of the source tree is compiled
-#     with our warning options, and as errors when the build asks for that (WERROR); a
-#     file from outside (GoogleTest in the Windows build) with neither. Files the build
+#  1. In the build tree's compile database, every C++ file of the source tree is compiled
+#     with our warning options (OPTIONS, as norvela_warnings gives them), and as errors
+#     when the build asks for that (WERROR); a file from outside (GoogleTest in the
+#     Windows build, which has warning options of its own) with neither. Files the build
 #     generates (moc) are left out.
 #  2. A small project wired the same way is built: an unused variable in its own folder
 #     fails the build; a #warning in the third-party library does not.
-#   cmake -DROOT=. -DBUILD=build/ci -DWERROR=ON -DFIXTURE=tests/cmake -DWORK=/tmp/w
+#   cmake -DROOT=. -DBUILD=build/ci -DOPTIONS="-Wall -Wextra ..." -DWERROR=ON -DFIXTURE=tests/cmake -DWORK=/tmp/w
 #         -DGENERATOR=Ninja -DCOMPILER=c++ [-DTOOLCHAIN=file] -P tests/cmake/WarningsTest.cmake
 set(failures "")
 
@@ -17,20 +18,23 @@ set(theirs 0)
 foreach(i RANGE ${last})
   string(JSON file GET "${database}" ${i} file)
   string(JSON command GET "${database}" ${i} command)
+  if(NOT file MATCHES "\\.(c|cc|cpp|cxx)$")
+    continue()  # resource scripts
+  endif()
   cmake_path(IS_PREFIX ROOT "${file}" NORMALIZE in_source)
   cmake_path(IS_PREFIX BUILD "${file}" NORMALIZE in_build)
-  string(FIND "${command}" " -Wall " wall)
+  string(FIND "${command}" " ${OPTIONS} " options_at)
   string(FIND "${command}" " -Werror" werror)
   if(in_build)
     continue()
   elseif(in_source)
     math(EXPR ours "${ours} + 1")
-    if(wall EQUAL -1 OR (WERROR AND werror EQUAL -1))
+    if(options_at EQUAL -1 OR (WERROR AND werror EQUAL -1))
       string(APPEND failures "our ${file} is compiled without the warnings as asked\n")
     endif()
   else()
     math(EXPR theirs "${theirs} + 1")
-    if(NOT wall EQUAL -1 OR NOT werror EQUAL -1)
+    if(NOT options_at EQUAL -1 OR NOT werror EQUAL -1)
       string(APPEND failures "third-party ${file} is compiled with our warnings\n")
     endif()
   endif()
