@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,7 @@ struct Request {
 
 class ListeningSocket {
 public:
-    ListeningSocket() = default;
+    ListeningSocket();
     ~ListeningSocket();
     ListeningSocket(const ListeningSocket&) = delete;
     ListeningSocket& operator=(const ListeningSocket&) = delete;
@@ -51,21 +53,26 @@ public:
 
     // Up to maxCount waiting datagrams at once, as Receive takes them (Linux: one
     // recvmmsg call for the lot; elsewhere one at a time). Empty when none can be had;
-    // error then tells why (0: none waiting).
-    std::vector<Request> ReceiveMany(std::size_t maxBytes, std::size_t maxCount, int& error);
+    // error then tells why (0: none waiting). The requests live in the socket until the
+    // next call (a caller may move them out): the room for a batch is set up once and
+    // kept, so a wake-up for one request costs no more than that request.
+    std::span<Request> ReceiveMany(std::size_t maxBytes, std::size_t maxCount, int& error);
 
     struct Outgoing {
         const Request* to;
         std::string reply;
     };
     // Sends each reply as Reply does (Linux: sendmmsg); for each, 0 when sent,
-    // otherwise the system's error number.
-    std::vector<int> ReplyMany(const std::vector<Outgoing>& replies);
+    // otherwise the system's error number (valid until the next call).
+    std::span<const int> ReplyMany(const std::vector<Outgoing>& replies);
 
 private:
     static constexpr std::intptr_t kClosed = -1;
     std::intptr_t handle_ = kClosed;
     int port_ = 0;
+    std::uint32_t address_ = 0;  // the address bound, host byte order (0: every address)
+    struct Batch;                // the room of ReceiveMany and ReplyMany, kept between calls
+    std::unique_ptr<Batch> batch_;
 };
 
 // Whether an error of a receive or send is the socket's own (it cannot serve anyone

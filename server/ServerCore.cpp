@@ -128,20 +128,33 @@ std::optional<std::string> FormatDataReply(const Measurement& m) {
     if (rounded == 0.0) {
         rounded = 0.0;  // no "-0.0"
     }
-    char value[32];
+    // Written out by hand into one buffer (every poll is answered with one): the
+    // time fields checked above have two digits, the year four.
+    char text[kMaxDataReplyBytes + 32];
+    char* out = text;
+    const auto digits = [&out](int value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        out += count;
+    };
+    digits(t.day, 2);
+    *out++ = '.';
+    digits(t.month, 2);
+    *out++ = '.';
+    digits(t.year, 4);
+    *out++ = ' ';
+    digits(t.hour, 2);
+    *out++ = ':';
+    digits(t.minute, 2);
+    *out++ = ' ';
     const auto [end, ec] =
-        std::to_chars(value, value + sizeof value, rounded, std::chars_format::fixed, 1);
-    if (ec != std::errc()) {
+        std::to_chars(out, text + sizeof text, rounded, std::chars_format::fixed, 1);
+    if (ec != std::errc() || static_cast<std::size_t>(end - text) > kMaxDataReplyBytes) {
         return std::nullopt;
     }
-    char stamp[24];
-    std::snprintf(stamp, sizeof stamp, "%02d.%02d.%04d %02d:%02d ", t.day, t.month, t.year, t.hour,
-                  t.minute);
-    std::string reply = std::string(stamp) + std::string(value, end);
-    if (reply.size() > kMaxDataReplyBytes) {
-        return std::nullopt;
-    }
-    return reply;
+    return std::string(text, end);
 }
 
 bool IsValidVersionText(std::string_view text) {

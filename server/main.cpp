@@ -141,18 +141,18 @@ private:
                 }
                 return;
             }
-            std::vector<ListeningSocket::Outgoing> replies;
-            std::vector<RequestKind> kinds;
+            replies_.clear();
+            kinds_.clear();
             for (const Request& request : requests) {
-                const Answer answer = Serve(request);
+                Answer answer = Serve(request);
                 if (answer.reply) {
-                    replies.push_back({&request, *answer.reply});
-                    kinds.push_back(answer.kind);
+                    replies_.push_back({&request, std::move(*answer.reply)});
+                    kinds_.push_back(answer.kind);
                 }
             }
-            const auto results = socket_.ReplyMany(replies);
-            for (std::size_t r = 0; r < replies.size() && !failed_; ++r) {
-                Sent(*replies[r].to, kinds[r], replies[r].reply, results[r]);
+            const auto results = socket_.ReplyMany(replies_);
+            for (std::size_t r = 0; r < replies_.size() && !failed_; ++r) {
+                Sent(*replies_[r].to, kinds_[r], replies_[r].reply, results[r]);
             }
             if (requests.size() < kBatch) {
                 return;
@@ -189,27 +189,28 @@ private:
 
     // Counts and logs a reply that was sent, or that could not be (error).
     void Sent(const Request& request, RequestKind kind, const std::string& reply, int error) {
-        std::string outcome = "\"" + Printable(reply) + "\"";
-        if (error != 0) {
-            if (IsSocketFailure(error)) {
-                Fail("cannot send: " + ErrorText(error));
-                return;
-            }
-            // That requester's trouble (a port of 0, a peer out of reach): its
-            // reply is dropped and the socket serves everyone else on.
-            ++counters_.repliesDropped;
-            outcome += " not sent";
-            const std::string why =
-                "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
-            if (const auto line =
-                    replyLimiter_.Filter("reply not sent", why, std::chrono::steady_clock::now())) {
-                std::cerr << "temper-server: " << *line << std::endl;
-            }
-        } else {
+        if (error == 0) {
             ++(kind == RequestKind::Poll ? counters_.polls : counters_.versions);
+            if (options_.verbose) {
+                Log(request, kind, "\"" + Printable(reply) + "\"");
+            }
+            return;
+        }
+        if (IsSocketFailure(error)) {
+            Fail("cannot send: " + ErrorText(error));
+            return;
+        }
+        // That requester's trouble (a port of 0, a peer out of reach): its reply is
+        // dropped and the socket serves everyone else on.
+        ++counters_.repliesDropped;
+        const std::string why =
+            "reply to " + AddressText(request.peer) + " not sent: " + ErrorText(error);
+        if (const auto line =
+                replyLimiter_.Filter("reply not sent", why, std::chrono::steady_clock::now())) {
+            std::cerr << "temper-server: " << *line << std::endl;
         }
         if (options_.verbose) {
-            Log(request, kind, outcome);
+            Log(request, kind, "\"" + Printable(reply) + "\" not sent");
         }
     }
 
@@ -245,6 +246,9 @@ private:
     ServerCounters counters_;
     std::unique_ptr<MetricsServer> metrics_;  // stopped before the rest goes
     bool failed_ = false;
+    // The replies to one batch and their kinds, kept between batches.
+    std::vector<ListeningSocket::Outgoing> replies_;
+    std::vector<RequestKind> kinds_;
 };
 
 }  // namespace

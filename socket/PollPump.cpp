@@ -78,7 +78,7 @@ void PollPump::Watch(int fd, unsigned interest, ReadyHandler onReady) {
     Entry& entry = watches_[fd];
     entry.interest = interest;
     entry.generation = nextGeneration_++;
-    entry.onReady = std::move(onReady);
+    entry.onReady = std::make_shared<const ReadyHandler>(std::move(onReady));
     Changed(fd, entry);
 }
 
@@ -244,8 +244,8 @@ int PollPump::Poll(PollSet& set, int timeoutMs) {
             continue;
         }
         const std::uint64_t waitsBefore = waits_;
-        ReadyHandler handler = it->second.onReady;
-        handler(ready);
+        const std::shared_ptr<const ReadyHandler> handler = it->second.onReady;
+        (*handler)(ready);
         ++ran;
         if (waits_ != waitsBefore && i + 1 < fds.size()) {
             // The callback waited for events itself (a dialog, a wait loop) and may have

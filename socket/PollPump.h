@@ -51,7 +51,9 @@ private:
     struct Entry {
         unsigned interest = 0;
         std::uint64_t generation = 0;
-        ReadyHandler onReady;
+        // Shared, so that a callback runs on to its end when it unwatches its own
+        // descriptor, without a copy of the callable for every event.
+        std::shared_ptr<const ReadyHandler> onReady;
         bool changed = false;     // listed in changed_
         bool registered = false;  // in the kernel's set
         unsigned registeredInterest = 0;

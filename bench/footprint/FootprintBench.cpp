@@ -12,6 +12,8 @@
 // virtual X server with a window manager (tray). Usage:
 //   norvela_footprint_bench [RUNS]      (default 6; the figures are the medians)
 // NORVELA_FOOTPRINT_IDLE=0 leaves out the idle wake-up count (10 s per program).
+// NORVELA_FOOTPRINT_MAPS=1 also prints where the clients' resident memory lies beyond
+// the minimal program's, by mapping (library, heap, stacks), from the last run.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -53,6 +56,7 @@ struct Program {
     std::vector<double> startCpuMs;
     std::vector<double> rssMb;
     std::optional<double> wakeUpsPerMinute;
+    std::map<std::string, long> residentKb;  // by mapping, from the last run
 };
 
 // The stand-in server: answers every datagram as temper-server would.
@@ -130,6 +134,57 @@ long StatusField(const fs::path& status, const std::string& name) {
         }
     }
     return 0;
+}
+
+// Resident kB by mapping: a file by its name, anonymous memory as the kernel names it
+// ("[heap]", "[stack]") or "[anonymous]".
+std::map<std::string, long> ResidentByMapping(pid_t pid) {
+    std::map<std::string, long> resident;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line, name = "[anonymous]";
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first == "Rss:") {
+            long kb = 0;
+            fields >> kb;
+            resident[name] += kb;
+        } else if (first.find('-') != std::string::npos && first.back() != ':') {
+            // "start-end perms offset device inode [name]"
+            std::string perms, offset, device, inode, path;
+            fields >> perms >> offset >> device >> inode;
+            std::getline(fields >> std::ws, path);
+            name = path.empty() ? "[anonymous]" : fs::path(path).filename().string();
+            if (path.rfind("[stack:", 0) == 0 || path.rfind("[anon:", 0) == 0) {
+                name = path;
+            }
+        }
+    }
+    return resident;
+}
+
+// The mappings where a client holds most beyond the minimal program.
+void PrintResidentDifferences(const Program& client, const Program& minimal) {
+    std::vector<std::pair<long, std::string>> rows;
+    std::map<std::string, long> names = client.residentKb;
+    names.insert(minimal.residentKb.begin(), minimal.residentKb.end());
+    for (const auto& [name, ignored] : names) {
+        const auto own = client.residentKb.find(name);
+        const auto base = minimal.residentKb.find(name);
+        const long difference = (own == client.residentKb.end() ? 0 : own->second) -
+                                (base == minimal.residentKb.end() ? 0 : base->second);
+        if (difference != 0) {
+            rows.emplace_back(difference, name);
+        }
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const auto& a, const auto& b) { return std::abs(a.first) > std::abs(b.first); });
+    std::printf("%s resident beyond the minimal program, by mapping (kB):", client.name.c_str());
+    for (std::size_t i = 0; i < rows.size() && i < 14; ++i) {
+        std::printf(" %s %+ld;", rows[i].second.c_str(), rows[i].first);
+    }
+    std::printf("\n");
 }
 
 // CPU time of every thread of the process so far, in milliseconds (the scheduler's own
@@ -224,6 +279,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
     const bool idle = std::getenv("NORVELA_FOOTPRINT_IDLE") == nullptr ||
                       std::string(std::getenv("NORVELA_FOOTPRINT_IDLE")) != "0";
+    const bool maps = std::getenv("NORVELA_FOOTPRINT_MAPS") != nullptr &&
+                      std::string(std::getenv("NORVELA_FOOTPRINT_MAPS")) == "1";
     const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
     std::vector<Program> programs(3);
     programs[0].name = "minimal Qt tray";
@@ -262,6 +319,9 @@ int main(int argc, char** argv) {
             server.Serve(Clock::now() + kSettle);
             const fs::path status = "/proc/" + std::to_string(pid) + "/status";
             program.rssMb.push_back(static_cast<double>(StatusField(status, "VmRSS")) / 1024);
+            if (maps) {
+                program.residentKb = ResidentByMapping(pid);
+            }
             if (idle && run == runs - 1) {
                 long before = WakeUps(pid);
                 server.Serve(Clock::now() + kIdle);
@@ -299,6 +359,10 @@ int main(int argc, char** argv) {
             std::printf(" %s %.0f;", p.name.c_str(), p.wakeUpsPerMinute.value_or(0));
         }
         std::printf("\n");
+    }
+    if (maps) {
+        PrintResidentDifferences(programs[1], programs[0]);
+        PrintResidentDifferences(programs[2], programs[0]);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "client/core/DisplayFormat.h"
 #include "client/core/Providers.h"
+#include "client/history/core/HistoryFeature.h"
 #include "client/settings/core/BuiltInSchemes.h"
 #include "client/settings/core/SettingsLoad.h"
 #include "common/core/Exchange.h"
@@ -147,9 +148,59 @@ void MainWindow::StartPollingAndShow() {
     // Also when there is no notification area yet: the icon shows up as soon as one appears.
     view_.SetTrayIcon(true);
     view_.Started();
+    StartHistory();
     core_.StartPolling();
     ReadFormTrans(state_, services_.store);
     ApplyTransparency(state_.FormTrans);
+}
+
+void MainWindow::StartHistory() {
+    if (services_.historyPath.empty()) {
+        return;
+    }
+    // Each hook is quiet after the shutdown (the history's stale timer runs on).
+    const auto live = [this](auto act) {
+        return [this, act](const auto&... args) {
+            if (!shutDown_) {
+                act(args...);
+            }
+        };
+    };
+    history_ = std::make_unique<HistoryFeature>(
+        state_, services_.store, services_.clock, services_.timers, services_.historyPath,
+        HistoryFeature::Hooks{live([this] { RefreshTemperature(); }),
+                              live([this] { RefreshTrayIcon(); }),
+                              live([this](const std::string& title, const std::string& text) {
+                                  view_.ShowTrayNotice(title, text);
+                              }),
+                              live([this] { view_.HistoryRecorded(); })});
+    core_.DataReplyAccepted = [this](const std::string& from) { history_->DataReply(from); };
+    menu_.HistoryEnabled = true;
+    view_.PaintMenu(menu_);
+}
+
+void MainWindow::mnuHistory_Click() {
+    if (shutDown_ || !history_) {
+        return;
+    }
+    const auto scheme = static_cast<std::size_t>(state_.DefCScheme);
+    view_.ShowHistory(*history_,
+                      scheme < state_.Schemes.size() ? state_.Schemes[scheme] : state_.Schemes[0],
+                      state_.TCorrect);
+}
+
+bool MainWindow::TrayMuted() const {
+    return history_ && history_->TrayMuted();
+}
+
+void MainWindow::ShowTemperature(const TemperatureDisplay& display) {
+    if (!history_) {
+        view_.ShowTemperature(display);
+        return;
+    }
+    TemperatureDisplay shown = display;
+    shown.TrayTip += history_->TrayTipLine();
+    view_.ShowTemperature(shown);
 }
 
 void MainWindow::Shutdown() {
@@ -169,6 +220,9 @@ void MainWindow::Shutdown() {
     }
     view_.SetTrayIcon(false);
     core_.Stop();
+    if (history_) {
+        history_->Recorder().Flush();  // the last readings before the system may end us
+    }
     view_.Hide(TemperWindow::Compact);
     view_.Hide(TemperWindow::Full);
     dragFrom_.reset();

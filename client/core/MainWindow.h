@@ -6,6 +6,7 @@
 // captions and check marks. It owns the client state and the lower rules (ClientCore)
 // and draws through a MainWindowView.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ public:
         std::string_view buildTag;  // "Vorn_A_" or "Vorn_X_"
         bool rebindOnError;         // the socket's Error event binds the socket again
         std::string appFolder;      // the program's folder, ending in the path separator
+        // The history file (UTF-8); empty: no history is recorded.
+        std::string historyPath = {};
     };
 
     MainWindow(const Services& services, MainWindowView& view);
@@ -68,6 +71,10 @@ public:
     void ChooseFormat(int index);
     // "Настройка" in the menu.
     void mnuOptions_Click();
+    // "История…" in the menu: the history window.
+    void mnuHistory_Click();
+    // The tray digits are drawn in grey (the history's stale rule).
+    bool TrayMuted() const;
     // A window was minimised (the title-bar button, the system menu, Win+M, "show
     // desktop", another program).
     void Minimised();
@@ -94,6 +101,8 @@ public:
 
     ClientState& State() { return state_; }
     ClientCore& Core() { return core_; }
+    // The history, once the client polls (and when it has a file).
+    HistoryFeature* History() { return history_.get(); }
     SettingsStore& Store() { return services_.store; }
 
 private:
@@ -103,9 +112,8 @@ private:
     void ShowMeasurementTexts(const std::string& date, const std::string& time) override {
         view_.ShowMeasurementTexts(date, time);
     }
-    void ShowTemperature(const TemperatureDisplay& display) override {
-        view_.ShowTemperature(display);
-    }
+    // The history's line joins the tray tooltip.
+    void ShowTemperature(const TemperatureDisplay& display) override;
     void ShowAge(const std::string& text, Color color) override { view_.ShowAge(text, color); }
 
     // The steps of the start-up, in order.
@@ -118,6 +126,7 @@ private:
     // False when the bind failed (the message has been shown).
     bool BindSocket();
     void StartPollingAndShow();
+    void StartHistory();
 
     TemperWindow CurrentWindow() const;
     void HideFullMinimised();
@@ -135,6 +144,7 @@ private:
     bool startFailed_ = false;
     // The window a button went down on and where, until the mouse moves far enough.
     std::optional<std::pair<TemperWindow, ScreenPoint>> dragFrom_;
+    std::unique_ptr<HistoryFeature> history_;
 };
 
 }  // namespace norvela

@@ -7,8 +7,14 @@
 #include <string>
 
 #include "client/core/ClientView.h"
+#include "client/settings/core/ColorScheme.h"
 
 namespace norvela {
+
+class HistoryFeature;
+
+// The caption of the menu item that opens the history window.
+inline constexpr char kHistoryMenuCaption[] = "История…";
 
 // The two temperature windows; the values are those of FormView.
 enum class TemperWindow { Full = 0, Compact = 1 };
@@ -35,6 +41,7 @@ struct PopUpMenuLook {
     std::array<bool, 2> ViewChecked{};           // "Полный", "Краткий"
     std::array<std::string, 10> FormatCaptions;  // the temperature in each format
     int CheckedFormat = 0;
+    bool HistoryEnabled = false;  // "История…": the history is being recorded
     bool operator==(const PopUpMenuLook&) const = default;
 };
 
@@ -92,6 +99,15 @@ public:
     virtual void ShowCriticalMessage(const std::string& title, const std::string& text) = 0;
     // The options dialog, modal; returns when it has closed.
     virtual void ShowOptions() = 0;
+    // "История…": the history window in front, made on first use from the history's
+    // WindowSources() and Options() (options changed in it go to its ApplyOptions), drawn
+    // in `scheme` with `correction` added to every value, read again.
+    virtual void ShowHistory(HistoryFeature& history, const ColorScheme& scheme,
+                             double correction) = 0;
+    // A new or corrected reading was recorded: a history window on screen reads again.
+    virtual void HistoryRecorded() {}
+    // A notice at the tray icon (a frost or heat alert), with the system's own sound.
+    virtual void ShowTrayNotice(const std::string& title, const std::string& text) = 0;
     // The socket is bound and the tray icon added; polling starts next.
     virtual void Started() {}
     // The shutdown has written everything: the program ends.

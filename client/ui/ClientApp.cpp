@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "client/history/ui/HistoryWindowLoader.h"
 #include "client/settings/ui/OptionsDialog.h"
 #include "client/settings/ui/QtSettingsStore.h"
 #include "client/settings/ui/SelectColor.h"
@@ -95,7 +96,8 @@ int RunClient(int argc, char** argv, const ClientBuild& build) {
 
     frmMain::Platform platform{
         {clock, timers, *socket, launcher, store, build.buildTag, build.rebindOnError,
-         QCoreApplication::applicationDirPath().toStdString() + "/"},
+         QCoreApplication::applicationDirPath().toStdString() + "/",
+         HistoryDatabasePath().toStdString()},
         [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
         [](const QString& title, const QString& text) {
             QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);

@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWindowStateChangeEvent>
 
 #include "client/core/MainWindowDesign.h"
-#include "client/history/ui/HistoryFeature.h"
+#include "client/history/core/HistoryFeature.h"
+#include "client/history/ui/HistoryWindowLoader.h"
 #include "client/tray/ui/TrayIcon.h"
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/DesignLook.h"
@@ -141,7 +143,8 @@ void frmMain::BuildMenu() {
         mnuFormat[i]->setCheckable(true);
     }
     mnuHistory =
-        mnuPopUp->addAction(QStringLiteral("История…"), this, [this] { mnuHistory_Click(); });
+        mnuPopUp->addAction(Q(kHistoryMenuCaption), this, [this] { rules_->mnuHistory_Click(); });
+    mnuHistory->setEnabled(false);
     mnuOptions = mnuPopUp->addAction(QStringLiteral("Настройка"), this,
                                      [this] { rules_->mnuOptions_Click(); });
     mnuPopUpExit =
@@ -171,12 +174,6 @@ void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
         rules_->Minimised();
-    }
-}
-
-void frmMain::mnuHistory_Click() {
-    if (history_) {
-        history_->ShowWindow();
     }
 }
 
@@ -326,6 +323,7 @@ void frmMain::PaintMenu(const PopUpMenuLook& look) {
         mnuFormat[i]->setText(Q(look.FormatCaptions[i]));
         mnuFormat[i]->setChecked(static_cast<int>(i) == look.CheckedFormat);
     }
+    mnuHistory->setEnabled(look.HistoryEnabled);
 }
 
 void frmMain::OpenMenu() {
@@ -348,18 +346,38 @@ void frmMain::ShowOptions() {
     }
 }
 
-void frmMain::Started() {
-    // The history of measurements, fed by every accepted data reply.
-    MainWindow::Services& services = platform_.services;
-    history_ = std::make_unique<HistoryFeature>(
-        State(), services.store, services.clock, services.timers, HistoryDatabasePath(),
-        HistoryFeature::Hooks{[this] { RefreshTemperature(); }, [this] { RefreshTrayIcon(); },
-                              [this](const QString& title, const QString& text) {
-                                  tray_->ShowMessage(title, text);
-                              }});
-    rules_->Core().DataReplyAccepted = [this](const std::string& from) {
-        history_->DataReply(from);
-    };
+void frmMain::ShowHistory(HistoryFeature& history, const ColorScheme& scheme, double correction) {
+    if (!historyWindow_) {
+        QString error;
+        historyWindow_ =
+            CreateHistoryWindow(HistoryWindowModulePath(),
+                                {history.WindowSources(), history.Options(),
+                                 [&history](const HistoryOptions& o) { history.ApplyOptions(o); }},
+                                error);
+        if (!historyWindow_) {
+            // The client goes on without the window.
+            QMessageBox::warning(nullptr, QStringLiteral("Norvela"),
+                                 QStringLiteral("Окно истории не открывается: %1").arg(error));
+            return;
+        }
+    }
+    historyWindow_->ApplyScheme(scheme);
+    historyWindow_->SetCorrection(correction);
+    historyWindow_->Reload();
+    QWidget* widget = historyWindow_->Widget();
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void frmMain::HistoryRecorded() {
+    if (historyWindow_ && historyWindow_->Widget()->isVisible()) {
+        historyWindow_->Reload();
+    }
+}
+
+void frmMain::ShowTrayNotice(const std::string& title, const std::string& text) {
+    tray_->ShowMessage(Q(title), Q(text));
 }
 
 void frmMain::Finished() {
@@ -368,8 +386,7 @@ void frmMain::Finished() {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(TrayPicture(State(), programIcon_, history_ && history_->TrayMuted()),
-                              kTrayIconId);
+        tray_->TrayIconChange(TrayPicture(State(), programIcon_, rules_->TrayMuted()), kTrayIconId);
     }
 }
 
@@ -393,8 +410,7 @@ void frmMain::ShowTemperature(const TemperatureDisplay& display) {
         SetFore(label, display.TextColor);
     }
     FitTexts();
-    tray_->TrayTipChange(Q(display.TrayTip) + (history_ ? history_->TrayTipLine() : QString()),
-                         kTrayIconId);
+    tray_->TrayTipChange(Q(display.TrayTip), kTrayIconId);
     winTemper_->lblTemper->setToolTip(PlainToolTip(Q(display.CompactTip)));
 }
 

@@ -20,7 +20,7 @@
 namespace norvela {
 
 class frmWinTemper;
-class HistoryFeature;
+class HistoryWindow;
 class TrayIcon;
 class WindowPlace;
 
@@ -60,11 +60,13 @@ public:
     void SetTemperFormat() { rules_->SetTemperFormat(); }
     void ChooseFormat(int index) { rules_->ChooseFormat(index); }
     void RefreshTemperature() { rules_->RefreshTemperature(); }
-    void mnuHistory_Click();
+    void mnuHistory_Click() { rules_->mnuHistory_Click(); }
 
     frmWinTemper& WinTemper() { return *winTemper_; }
     TrayIcon& Tray() { return *tray_; }
-    HistoryFeature* History() { return history_.get(); }
+    HistoryFeature* History() { return rules_->History(); }
+    // The history window, once "История…" made it.
+    HistoryWindow* HistoryView() const { return historyWindow_.get(); }
     QMenu& PopUp() { return *mnuPopUp; }
 
     // Controls (names of the design).
@@ -122,7 +124,10 @@ private:
     void SetTrayIcon(bool added) override;
     void ShowCriticalMessage(const std::string& title, const std::string& text) override;
     void ShowOptions() override;
-    void Started() override;
+    void ShowHistory(HistoryFeature& history, const ColorScheme& scheme,
+                     double correction) override;
+    void HistoryRecorded() override;
+    void ShowTrayNotice(const std::string& title, const std::string& text) override;
     void Finished() override;
 
     void BuildControls();
@@ -139,7 +144,7 @@ private:
     std::unique_ptr<frmWinTemper> winTemper_;
     std::optional<MainWindow> rules_;  // after the windows, before what follows its state
     std::unique_ptr<TrayIcon> tray_;
-    std::unique_ptr<HistoryFeature> history_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
     norvela::WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
     norvela::WindowPlace* winPlace_ = nullptr;
     ShowAfterWithdrawal* shows_ = nullptr;  // a show right after a hide waits for the hide

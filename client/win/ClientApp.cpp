@@ -22,7 +22,7 @@ int RunClient(const ClientBuild& build) {
 
     frmMain main(frmMain::Platform{
         {clock, timers, *socket, launcher, store, build.buildTag, build.rebindOnError,
-         ProgramFolder()},
+         ProgramFolder(), HistoryDatabasePath()},
         // Owned by the client's window and topmost itself, so that the always-on-top
         // temperature window never covers it.
         [&main](const std::string& title, const std::string& text) {

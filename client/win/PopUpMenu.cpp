@@ -27,6 +27,7 @@ PopUpMenu::PopUpMenu()
         AppendMenuW(formats_, MF_STRING, kCmdFormat0 + i, L"");
     }
     AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(formats_), L"Формат");
+    AppendMenuW(menu_, MF_STRING | MF_GRAYED, kCmdHistory, Widen(kHistoryMenuCaption).c_str());
     AppendMenuW(menu_, MF_STRING, kCmdOptions, L"Настройка");
     AppendMenuW(menu_, MF_STRING, kCmdExit, L"E&xit");
 }
@@ -44,6 +45,8 @@ void PopUpMenu::Paint(const PopUpMenuLook& look, bool optionsEnabled) {
         SetText(formats_, kCmdFormat0 + i, look.FormatCaptions[i]);
         Check(formats_, kCmdFormat0 + i, static_cast<int>(i) == look.CheckedFormat);
     }
+    EnableMenuItem(menu_, kCmdHistory,
+                   MF_BYCOMMAND | (look.HistoryEnabled ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(menu_, kCmdOptions, MF_BYCOMMAND | (optionsEnabled ? MF_ENABLED : MF_GRAYED));
 }
 

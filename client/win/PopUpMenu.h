@@ -13,6 +13,7 @@ enum MenuCommand : UINT {
     kCmdShow = 100,
     kCmdView0 = 110,    // kCmdView0 + view
     kCmdFormat0 = 120,  // kCmdFormat0 + format index
+    kCmdHistory = 139,
     kCmdOptions = 140,
     kCmdExit = 141,
 };

@@ -1,6 +1,8 @@
 #include "client/win/ProgramFolder.h"
 
 #include <windows.h>
+// After windows.h:
+#include <shlobj.h>
 
 #include "common/win/WideText.h"
 
@@ -22,6 +24,23 @@ std::string ProgramPath() {
 std::string ProgramFolder() {
     const std::string path = ProgramPath();
     return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+std::string HistoryDatabasePath() {
+    std::wstring folder(MAX_PATH, L'\0');
+    const DWORD length =
+        GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), static_cast<DWORD>(folder.size()));
+    if (length > 0 && length < folder.size()) {
+        folder.resize(length);
+    } else {
+        folder.clear();
+        wchar_t* known = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known))) {
+            folder = known;
+        }
+        CoTaskMemFree(known);
+    }
+    return Narrow(folder) + "\\Norvela\\history.sqlite";
 }
 
 }  // namespace norvela

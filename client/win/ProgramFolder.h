@@ -1,5 +1,5 @@
 #pragma once
-// Where the running program lives.
+// Where the running program lives, and where it keeps the user's data.
 
 #include <string>
 
@@ -9,5 +9,8 @@ namespace norvela {
 std::string ProgramPath();
 // Its folder with a trailing backslash.
 std::string ProgramFolder();
+// %LOCALAPPDATA%\Norvela\history.sqlite (UTF-8): the history of measurements, the user's
+// own and not roamed; the local application data folder where the variable is unset.
+std::string HistoryDatabasePath();
 
 }  // namespace norvela

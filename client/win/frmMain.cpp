@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "client/core/MainWindowDesign.h"
+#include "client/history/core/HistoryFeature.h"
 #include "common/core/LibToolMath.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
@@ -35,6 +36,7 @@ frmMain::frmMain(const Platform& platform)
 }
 
 frmMain::~frmMain() {
+    history_.reset();  // reads through the rules' history
     rules_.reset();
     for (HWND window : {compact_, hwnd_, owner_}) {
         if (window != nullptr && IsWindow(window)) {
@@ -113,6 +115,8 @@ void frmMain::MenuCommand(UINT command) {
         rules_->SetViewMode(static_cast<int>(command - kCmdView0), false);
     } else if (command >= kCmdFormat0 && command < kCmdFormat0 + 10) {
         rules_->ChooseFormat(static_cast<int>(command - kCmdFormat0));
+    } else if (command == kCmdHistory) {
+        rules_->mnuHistory_Click();
     } else if (command == kCmdOptions) {
         rules_->mnuOptions_Click();
     } else if (command == kCmdExit) {
@@ -208,7 +212,36 @@ void frmMain::ShowOptions() {
     }
 }
 
+void frmMain::ShowHistory(HistoryFeature& history, const ColorScheme& scheme, double correction) {
+    if (!history_) {
+        history_ =
+            std::make_unique<frmHistory>(history.WindowSources(), history.Options().ChartPeriod);
+        history_->periodChosen = [&history](int period) {
+            HistoryOptions options = history.Options();
+            options.ChartPeriod = period;
+            history.ApplyOptions(options);
+        };
+    }
+    history_->ApplyScheme(scheme);
+    history_->SetCorrection(correction);
+    history_->Reload();
+    history_->Show();
+}
+
+void frmMain::HistoryRecorded() {
+    if (history_ && IsWindowVisible(history_->Handle())) {
+        history_->Reload();
+    }
+}
+
+void frmMain::ShowTrayNotice(const std::string& title, const std::string& text) {
+    tray_->ShowBalloon(title, text);
+}
+
 void frmMain::Finished() {
+    if (history_) {
+        ShowWindow(history_->Handle(), SW_HIDE);
+    }
     PostQuitMessage(0);
 }
 
@@ -219,7 +252,8 @@ void frmMain::Invalidate() {
 
 void frmMain::RefreshTrayIcon() {
     if (tray_->IsAdded()) {
-        tray_->TrayIconChange(trayPicture_->Refresh(State(), TrayDpi()), kTrayIconId);
+        tray_->TrayIconChange(trayPicture_->Refresh(State(), TrayDpi(), rules_->TrayMuted()),
+                              kTrayIconId);
     }
 }
 

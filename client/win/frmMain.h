@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/core/MainWindow.h"
+#include "client/history/win/frmHistory.h"
 #include "client/tray/win/DigitalIcon.h"
 #include "client/tray/win/TrayIcon.h"
 #include "client/win/MainWindowLook.h"
@@ -62,6 +63,8 @@ public:
     UINT Dpi() const { return dpi_; }
     HMENU PopUp() const { return menu_.Handle(); }
     TrayIcon& Tray() { return *tray_; }
+    // The history window, once "История…" made it.
+    frmHistory* HistoryWindow() const { return history_.get(); }
     const PaintedLabel& TemperatureLabel() const { return look_.lblTemper; }
     const PaintedLabel& CompactTemperatureLabel() const { return look_.compactTemper; }
 
@@ -92,6 +95,10 @@ private:
     void SetTrayIcon(bool added) override;
     void ShowCriticalMessage(const std::string& title, const std::string& text) override;
     void ShowOptions() override;
+    void ShowHistory(HistoryFeature& history, const ColorScheme& scheme,
+                     double correction) override;
+    void HistoryRecorded() override;
+    void ShowTrayNotice(const std::string& title, const std::string& text) override;
     void Finished() override;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -121,6 +128,7 @@ private:
     std::optional<MainWindow> rules_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<TrayPicture> trayPicture_;
+    std::unique_ptr<frmHistory> history_;
 
     MainWindowLook look_;
 };

@@ -135,8 +135,10 @@ SectionEnd
 !macroend
 
 ; The programs, the shortcut, the start at log-on ("Pelunor") and this entry go. The
-; user's settings under "Software\VB and VBA Program Settings\Temper" stay, so a later
-; installation finds them. A program that is still running cannot be deleted: then the
+; user's settings under "Software\VB and VBA Program Settings\Temper" and the history of
+; measurements in "%LOCALAPPDATA%\Norvela" (history.sqlite) stay: they are the user's
+; data, and a later installation finds them. The installation itself adds nothing for the
+; history: SQLite and the chart are inside the programs, GDI+ comes with Windows. A program that is still running cannot be deleted: then the
 ; uninstaller and its entry stay too, so that it can be run again once it has ended (a
 ; silent run ends with exit code 2).
 Section "Uninstall"

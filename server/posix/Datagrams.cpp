@@ -10,15 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 namespace norvela::server {
-
-ListeningSocket::~ListeningSocket() {
-    if (IsOpen()) {
-        ::close(static_cast<int>(handle_));
-    }
-}
 
 std::optional<std::string> ListeningSocket::Open(const std::string& address, int port) {
     sockaddr_in local{};
@@ -41,23 +36,42 @@ std::optional<std::string> ListeningSocket::Open(const std::string& address, int
     }
     handle_ = fd;
     port_ = ntohs(local.sin_port);
+    address_ = ntohl(local.sin_addr.s_addr);
     return std::nullopt;
 }
 
 namespace {
 
-// The room of one datagram taken with recvmsg/recvmmsg: its data, its sender and the
-// local address it reached (IP_PKTINFO).
+// The request of one datagram taken with recvmsg/recvmmsg into request.data (got: its
+// whole size, MSG_TRUNC): its sender and the local address it reached (IP_PKTINFO).
+void Fill(Request& request, std::size_t got, const sockaddr_in& peer, msghdr& message) {
+    request.size = got;
+    request.data.resize(std::min(got, request.data.size()));
+    request.peer = {ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)};
+    request.local = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(c), sizeof info);
+            // The address to answer from: the request's destination, or for a
+            // broadcast the address of the interface it came in on.
+            request.local = ntohl(info.ipi_spec_dst.s_addr);
+        }
+    }
+}
+
+// The room of one datagram taken with recvmsg/recvmmsg: its data (in a request's
+// data), its sender and the local address it reached. Prepare points message at it for
+// the next receive into request.
 struct Incoming {
-    Request request;
     iovec part{};
     sockaddr_in peer{};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-    msghdr message{};
 
-    explicit Incoming(std::size_t maxBytes) {
+    void Prepare(Request& request, std::size_t maxBytes, msghdr& message) {
         request.data.resize(maxBytes);
         part = {request.data.data(), request.data.size()};
+        message = msghdr{};
         message.msg_name = &peer;
         message.msg_namelen = sizeof peer;
         message.msg_iov = &part;
@@ -65,45 +79,29 @@ struct Incoming {
         message.msg_control = control;
         message.msg_controllen = sizeof control;
     }
-    Incoming(const Incoming&) = delete;
-    Incoming& operator=(const Incoming&) = delete;
-
-    // The request, once got bytes (the datagram's whole size: MSG_TRUNC) are in.
-    Request Take(std::size_t got) {
-        request.size = got;
-        request.data.resize(std::min(got, request.data.size()));
-        request.peer = {ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port)};
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                in_pktinfo info{};
-                std::memcpy(&info, CMSG_DATA(c), sizeof info);
-                // The address to answer from: the request's destination, or for a
-                // broadcast the address of the interface it came in on.
-                request.local = ntohl(info.ipi_spec_dst.s_addr);
-            }
-        }
-        return std::move(request);
-    }
 };
 
-// One reply as sendmsg/sendmmsg sends it: to the sender, from the address its request
-// reached.
+// The room of one reply as sendmsg/sendmmsg sends it: to the sender, from the address
+// its request reached. Set points message at it; a socket bound to that very address
+// (bound: the socket's address, 0 for every address) sends from it anyway, so the reply
+// then goes without the control message and the kernel's work on it.
 struct OutgoingMessage {
     iovec part{};
     sockaddr_in peer{};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
 
-    OutgoingMessage(const Request& to, const std::string& reply) {
+    void Set(const Request& to, const std::string& reply, std::uint32_t bound, msghdr& message) {
         part = {const_cast<char*>(reply.data()), reply.size()};
+        peer = sockaddr_in{};
         peer.sin_family = AF_INET;
         peer.sin_addr.s_addr = htonl(to.peer.address);
         peer.sin_port = htons(to.peer.port);
+        message = msghdr{};
         message.msg_name = &peer;
         message.msg_namelen = sizeof peer;
         message.msg_iov = &part;
         message.msg_iovlen = 1;
-        if (to.local != INADDR_ANY) {
+        if (to.local != INADDR_ANY && to.local != bound) {
             message.msg_control = control;
             message.msg_controllen = sizeof control;
             cmsghdr* c = CMSG_FIRSTHDR(&message);
@@ -115,8 +113,6 @@ struct OutgoingMessage {
             std::memcpy(CMSG_DATA(c), &info, sizeof info);
         }
     }
-    OutgoingMessage(const OutgoingMessage&) = delete;
-    OutgoingMessage& operator=(const OutgoingMessage&) = delete;
 };
 
 int WouldBlockAsNone(int error) {
@@ -125,61 +121,105 @@ int WouldBlockAsNone(int error) {
 
 }  // namespace
 
+// The room of the batch calls, kept between calls. The messages point into the slots,
+// so slots never move (a deque keeps them in place as it grows); a slot the kernel did
+// not fill last time is still ready, so a call prepares again only the slots the
+// previous call used.
+struct ListeningSocket::Batch {
+    std::size_t maxBytes = 0;
+    std::deque<Incoming> incoming;
+    std::vector<Request> requests;  // as many as incoming, each slot's data in its own
+    std::size_t used = 0;           // slots filled by the last call, to prepare again
+    std::vector<mmsghdr> received;
+    std::deque<OutgoingMessage> outgoing;
+    std::vector<mmsghdr> sent;
+    std::vector<int> results;
+};
+
+ListeningSocket::ListeningSocket() = default;
+
+ListeningSocket::~ListeningSocket() {
+    if (IsOpen()) {
+        ::close(static_cast<int>(handle_));
+    }
+}
+
 std::optional<Request> ListeningSocket::Receive(std::size_t maxBytes, int& error) {
-    Incoming in(maxBytes);
-    const ssize_t got = ::recvmsg(static_cast<int>(handle_), &in.message, MSG_DONTWAIT | MSG_TRUNC);
+    Request request;
+    Incoming in;
+    msghdr message{};
+    in.Prepare(request, maxBytes, message);
+    const ssize_t got = ::recvmsg(static_cast<int>(handle_), &message, MSG_DONTWAIT | MSG_TRUNC);
     if (got < 0) {
         error = WouldBlockAsNone(errno);
         return std::nullopt;
     }
-    return in.Take(static_cast<std::size_t>(got));
+    Fill(request, static_cast<std::size_t>(got), in.peer, message);
+    return request;
 }
 
 int ListeningSocket::Reply(const Request& to, const std::string& reply) {
-    OutgoingMessage out(to, reply);
-    if (::sendmsg(static_cast<int>(handle_), &out.message, MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+    OutgoingMessage out;
+    msghdr message{};
+    out.Set(to, reply, address_, message);
+    if (::sendmsg(static_cast<int>(handle_), &message, MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
         return errno;
     }
     return 0;
 }
 
-std::vector<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::size_t maxCount,
-                                                  int& error) {
-    std::vector<std::unique_ptr<Incoming>> slots;
-    std::vector<mmsghdr> messages(maxCount);
-    for (std::size_t i = 0; i < maxCount; ++i) {
-        slots.push_back(std::make_unique<Incoming>(maxBytes));
-        messages[i].msg_hdr = slots[i]->message;
+std::span<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::size_t maxCount,
+                                                int& error) {
+    if (!batch_) {
+        batch_ = std::make_unique<Batch>();
     }
-    std::vector<Request> requests;
-    const int got = ::recvmmsg(static_cast<int>(handle_), messages.data(),
+    Batch& b = *batch_;
+    if (b.maxBytes != maxBytes) {
+        b.maxBytes = maxBytes;
+        b.used = b.incoming.size();  // every slot again, at the new size
+    }
+    if (b.incoming.size() < maxCount) {
+        // The requests' storage is set up here once: the slots point into it.
+        b.incoming.resize(maxCount);
+        b.requests.resize(maxCount);
+        b.received.resize(maxCount);
+        b.used = maxCount;
+    }
+    for (std::size_t i = 0; i < b.used; ++i) {
+        b.incoming[i].Prepare(b.requests[i], maxBytes, b.received[i].msg_hdr);
+    }
+    b.used = 0;
+    const int got = ::recvmmsg(static_cast<int>(handle_), b.received.data(),
                                static_cast<unsigned>(maxCount), MSG_DONTWAIT | MSG_TRUNC, nullptr);
     if (got < 0) {
         error = WouldBlockAsNone(errno);
-        return requests;
+        return {};
     }
     error = 0;
-    requests.reserve(static_cast<std::size_t>(got));
-    for (int i = 0; i < got; ++i) {
-        // recvmmsg wrote the sizes of name and control into its own copy.
-        slots[i]->message = messages[i].msg_hdr;
-        requests.push_back(slots[i]->Take(messages[i].msg_len));
+    b.used = static_cast<std::size_t>(got);
+    for (std::size_t i = 0; i < b.used; ++i) {
+        Fill(b.requests[i], b.received[i].msg_len, b.incoming[i].peer, b.received[i].msg_hdr);
     }
-    return requests;
+    return {b.requests.data(), b.used};
 }
 
-std::vector<int> ListeningSocket::ReplyMany(const std::vector<ListeningSocket::Outgoing>& replies) {
-    std::vector<std::unique_ptr<OutgoingMessage>> slots;
-    std::vector<mmsghdr> messages(replies.size());
-    for (std::size_t i = 0; i < replies.size(); ++i) {
-        slots.push_back(std::make_unique<OutgoingMessage>(*replies[i].to, replies[i].reply));
-        messages[i].msg_hdr = slots[i]->message;
+std::span<const int> ListeningSocket::ReplyMany(const std::vector<Outgoing>& replies) {
+    if (!batch_) {
+        batch_ = std::make_unique<Batch>();
     }
-    std::vector<int> results(replies.size(), 0);
+    Batch& b = *batch_;
+    if (b.outgoing.size() < replies.size()) {
+        b.outgoing.resize(replies.size());
+        b.sent.resize(replies.size());
+    }
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        b.outgoing[i].Set(*replies[i].to, replies[i].reply, address_, b.sent[i].msg_hdr);
+    }
+    b.results.assign(replies.size(), 0);
     std::size_t next = 0;
     while (next < replies.size()) {
         const int sent =
-            ::sendmmsg(static_cast<int>(handle_), messages.data() + next,
+            ::sendmmsg(static_cast<int>(handle_), b.sent.data() + next,
                        static_cast<unsigned>(replies.size() - next), MSG_DONTWAIT | MSG_NOSIGNAL);
         if (sent > 0) {
             next += static_cast<std::size_t>(sent);
@@ -187,10 +227,10 @@ std::vector<int> ListeningSocket::ReplyMany(const std::vector<ListeningSocket::O
         }
         // The first of the rest failed: that one is dropped with its error, and the
         // others go on.
-        results[next] = sent < 0 ? errno : EIO;
+        b.results[next] = sent < 0 ? errno : EIO;
         ++next;
     }
-    return results;
+    return b.results;
 }
 
 bool IsSocketFailure(int error) {

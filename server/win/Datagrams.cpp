@@ -24,13 +24,6 @@ SOCKET Socket(std::intptr_t handle) {
 
 }  // namespace
 
-ListeningSocket::~ListeningSocket() {
-    if (IsOpen()) {
-        ::closesocket(Socket(handle_));
-        ::WSACleanup();
-    }
-}
-
 std::optional<std::string> ListeningSocket::Open(const std::string& address, int port) {
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -73,6 +66,7 @@ std::optional<std::string> ListeningSocket::Open(const std::string& address, int
     }
     handle_ = static_cast<std::intptr_t>(s);
     port_ = ntohs(local.sin_port);
+    address_ = ntohl(local.sin_addr.s_addr);
     return std::nullopt;
 }
 
@@ -159,10 +153,29 @@ std::string ErrorText(int error) {
     return SystemErrorText(static_cast<unsigned long>(error));
 }
 
-// Windows Sockets have no batch calls: one datagram at a time.
-std::vector<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::size_t maxCount,
-                                                  int& error) {
+// The room of ReceiveMany and ReplyMany, kept between calls.
+struct ListeningSocket::Batch {
     std::vector<Request> requests;
+    std::vector<int> results;
+};
+
+ListeningSocket::ListeningSocket() = default;
+
+ListeningSocket::~ListeningSocket() {
+    if (IsOpen()) {
+        ::closesocket(Socket(handle_));
+        ::WSACleanup();
+    }
+}
+
+// Windows Sockets have no batch calls: one datagram at a time.
+std::span<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::size_t maxCount,
+                                                int& error) {
+    if (!batch_) {
+        batch_ = std::make_unique<Batch>();
+    }
+    std::vector<Request>& requests = batch_->requests;
+    requests.clear();
     error = 0;
     while (requests.size() < maxCount) {
         auto request = Receive(maxBytes, error);
@@ -177,9 +190,12 @@ std::vector<Request> ListeningSocket::ReceiveMany(std::size_t maxBytes, std::siz
     return requests;
 }
 
-std::vector<int> ListeningSocket::ReplyMany(const std::vector<Outgoing>& replies) {
-    std::vector<int> results;
-    results.reserve(replies.size());
+std::span<const int> ListeningSocket::ReplyMany(const std::vector<Outgoing>& replies) {
+    if (!batch_) {
+        batch_ = std::make_unique<Batch>();
+    }
+    std::vector<int>& results = batch_->results;
+    results.clear();
     for (const Outgoing& out : replies) {
         results.push_back(Reply(*out.to, out.reply));
     }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -128,6 +129,29 @@ TEST_F(DatagramsTest, AReplyThatCannotBeSentLeavesTheSocketServing) {
     const auto reply = Next(peer_);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->data, "1.09");
+    EXPECT_EQ(AddressText(reply->peer), AddressText(serverAt)) << "from the address bound";
+}
+
+// The batch's room is kept between calls: a short datagram taken in one call leaves
+// room for a long one in the next, and requests left in place are not mixed up.
+TEST_F(DatagramsTest, ReceiveManyKeepsItsRoomBetweenCalls) {
+    ASSERT_EQ(server_.Open("127.0.0.1", 0), std::nullopt);
+    const Endpoint serverAt{Ip(127, 0, 0, 1), static_cast<std::uint16_t>(server_.Port())};
+    for (const std::string& text :
+         {std::string("a"), std::string(64, 'b'), std::string("cd"), std::string(70, 'e')}) {
+        ASSERT_EQ(SendTo(peer_, serverAt, text), 0);
+        std::span<Request> batch;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (batch.empty() && std::chrono::steady_clock::now() < deadline) {
+            int error = 0;
+            batch = server_.ReceiveMany(64, 4, error);
+            ASSERT_EQ(error, 0) << ErrorText(error);
+        }
+        ASSERT_EQ(batch.size(), 1u) << text;
+        EXPECT_EQ(batch[0].data, text.substr(0, 64));
+        EXPECT_EQ(batch[0].size, text.size());
+        EXPECT_EQ(batch[0].peer.port, peer_.Port());
+    }
 }
 
 // A burst taken and answered in batches: every request reaches the server with its own

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     std::vector<TemperWindow> dragged;
     std::vector<std::pair<std::string, std::string>> messages;
     int optionsShown = 0;
+    // "История…": the history each time, its scheme's name and the correction.
+    std::vector<std::tuple<HistoryFeature*, std::string, double>> historyShown;
+    int historyRecorded = 0;
+    std::vector<std::pair<std::string, std::string>> trayNotices;
     int started = 0;
     int finished = 0;
     // What happens while a modal window is open (the user, a signal, log-out).
@@ -74,6 +79,14 @@ public:
         if (whileOptionsOpen) {
             whileOptionsOpen();
         }
+    }
+    void ShowHistory(HistoryFeature& history, const ColorScheme& scheme,
+                     double correction) override {
+        historyShown.emplace_back(&history, scheme.CSN, correction);
+    }
+    void HistoryRecorded() override { ++historyRecorded; }
+    void ShowTrayNotice(const std::string& title, const std::string& text) override {
+        trayNotices.emplace_back(title, text);
     }
     void Started() override { ++started; }
     void Finished() override { ++finished; }

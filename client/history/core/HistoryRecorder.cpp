@@ -133,6 +133,10 @@ std::vector<Point> HistoryRecorder::Recent() const {
 
 void HistoryRecorder::WaitForStored() const {
     std::unique_lock lock(mutex_);
+    if (!storedLoaded_) {
+        storedWanted_ = true;
+        wake_.notify_one();
+    }
     idle_.wait(lock, [this] { return storedLoaded_; });
 }
 
@@ -303,10 +307,20 @@ bool HistoryRecorder::Write(const std::vector<Reading>& batch, UtcSeconds now) {
 }
 
 void HistoryRecorder::Run(UtcSeconds now) {
-    if (EnsureOpen()) {
-        LoadRecent(now);
-    }
     std::unique_lock lock(mutex_);
+    // The history is opened (checked, and its last day read) once the first reading
+    // comes or something asks for what it holds, and at the latest after kOpenDelay: not
+    // while the client starts and sends its first poll.
+    wake_.wait_for(lock, kOpenDelay, [this] {
+        return stop_ || retryNow_ || storedWanted_ || bucketsWanted_ || !queue_.empty();
+    });
+    if (!stop_ || !queue_.empty()) {
+        lock.unlock();
+        if (EnsureOpen()) {
+            LoadRecent(now);
+        }
+        lock.lock();
+    }
     storedLoaded_ = true;
     std::chrono::milliseconds backoff{0};
     for (;;) {

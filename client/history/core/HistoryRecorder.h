@@ -1,15 +1,16 @@
 #pragma once
-// Records the client's measurements into the history on a thread of its own, so a
-// history file that is slow, locked, read-only, damaged or on a full disk never holds
-// up the poll cycle: the user-interface thread only queues the reading. What cannot be
-// written waits in a bounded queue and is written, in order, once the fault clears (tried
-// again after 1 s, doubling to a minute). A file removed or replaced while the client
-// runs is opened again or made anew. The recorder also keeps the readings of the last day
-// and a bit in memory for today's figures, and, once a long chart or the history window
-// has asked for them, the last year in ten-minute buckets, so a long chart needs no pass
-// over half a million rows (a client whose window stays closed never holds them); it
-// removes readings older than the retention (counted from the newest stored reading) at
-// most once a day.
+// Records the client's measurements into the history on a thread of its own, so a history
+// file that is slow, locked, read-only, damaged or on a full disk never holds up the poll
+// cycle: the user-interface thread only queues the reading. The file is opened when the
+// first reading comes or the stored readings are asked for (a couple of seconds after the
+// start at the latest), so the start does not wait for it. What cannot be written waits
+// in a bounded queue and is written, in order, once the fault clears (tried again after
+// 1 s, doubling to a minute). A file removed or replaced while the client runs is opened
+// again or made anew. The recorder also keeps the readings of the last day and a bit in
+// memory for today's figures, and, once a long chart or the history window has asked for
+// them, the last year in ten-minute buckets, so a long chart needs no pass over half a
+// million rows (a client whose window stays closed never holds them); it removes readings
+// older than the retention (counted from the newest stored reading) at most once a day.
 
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +43,8 @@ inline constexpr std::size_t kWaitingLimit = 10 * 1440;
 // Readings written in one transaction.
 inline constexpr std::size_t kWriteBatch = 1000;
 inline constexpr std::chrono::milliseconds kFirstRetry{1000}, kLastRetry{60000};
+// How long the history may stay closed after the start when nothing needs it sooner.
+inline constexpr std::chrono::milliseconds kOpenDelay{2000};
 
 class HistoryRecorder {
 public:
@@ -127,6 +130,7 @@ private:
     std::deque<Point> recent_;
     std::map<UtcSeconds, Bucket> buckets_;  // by bucket start, once bucketsLoaded_
     bool storedLoaded_ = false;  // the stored readings are in recent_ (or could not be read)
+    mutable bool storedWanted_ = false;  // WaitForStored is waiting for them
     // The stored readings of the last day were read: only then are readings written, so
     // none is both read from the file and kept from the queue.
     bool recentLoaded_ = false;

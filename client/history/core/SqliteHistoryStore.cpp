@@ -63,6 +63,9 @@ constexpr const char* kCreateTable =
     "received INTEGER NOT NULL, value REAL NOT NULL, address TEXT NOT NULL, "
     "PRIMARY KEY(instant, wall)) WITHOUT ROWID";
 
+// The writer's page cache: 256 KiB.
+constexpr const char* kWriterCache = "PRAGMA cache_size=-256";
+
 std::string_view ColumnText(sqlite3_stmt* st, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
     return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, column)))
@@ -88,6 +91,10 @@ SqliteHistoryStore::SqliteHistoryStore(const std::string& path, Mode mode, int b
             // the log, which the system writes out even when the program dies.
             Exec("PRAGMA journal_mode=WAL");
             Exec("PRAGMA synchronous=NORMAL");
+            // The writer appends at the end of the file and reads it in order; a few pages
+            // of cache serve that, where the default (2 MB) would fill up with the check
+            // below and stay resident for the whole run.
+            Exec(kWriterCache);
             const int version = UserVersion();
             if (version > kHistorySchemaVersion) {
                 throw HistoryError(HistoryFault::CannotOpen,
@@ -331,17 +338,22 @@ bool SqliteHistoryStore::Moved() {
            moved != 0;
 }
 
+std::filesystem::path HistoryFilePath(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::unique_ptr<SqliteHistoryStore> OpenHistoryForWriting(const std::string& path,
                                                           int busyTimeoutMs,
                                                           std::string& setAside) {
     namespace fs = std::filesystem;
-    const fs::path file(path);
+    const fs::path file = HistoryFilePath(path);
     std::error_code error;
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), error);
         if (error) {
+            const std::u8string folder = file.parent_path().u8string();
             throw HistoryError(HistoryFault::CannotOpen,
-                               file.parent_path().string() + ": " + error.message());
+                               std::string(folder.begin(), folder.end()) + ": " + error.message());
         }
     }
     try {
@@ -357,19 +369,19 @@ std::unique_ptr<SqliteHistoryStore> OpenHistoryForWriting(const std::string& pat
         std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.tm_year + 1900,
                       now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
         std::string aside = path + ".damaged-" + stamp;
-        for (int n = 2; fs::exists(aside, error); ++n) {
+        for (int n = 2; fs::exists(HistoryFilePath(aside), error); ++n) {
             aside = path + ".damaged-" + stamp + "-" + std::to_string(n);
         }
-        fs::rename(file, aside, error);
+        fs::rename(file, HistoryFilePath(aside), error);
         if (error) {
             throw HistoryError(
                 HistoryFault::Corrupt,
                 std::string(damaged.what()) + "; it cannot be renamed: " + error.message());
         }
-        if (fs::exists(path + "-wal", error)) {
-            fs::rename(path + "-wal", aside + "-wal", error);
+        if (fs::exists(HistoryFilePath(path + "-wal"), error)) {
+            fs::rename(HistoryFilePath(path + "-wal"), HistoryFilePath(aside + "-wal"), error);
         }
-        fs::remove(path + "-shm", error);
+        fs::remove(HistoryFilePath(path + "-shm"), error);
         setAside = aside;
     }
     return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Write,

@@ -6,6 +6,7 @@
 // written. Files of the first format (one wall-clock time per row) are converted when
 // opened for writing, row for row.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,10 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statement> insert_, remove_, scan_, scanWithAddress_, last_;
 };
+
+// A file name given in UTF-8 (as the faces give it, also on Windows, where a narrow
+// path would be read in the ANSI code page).
+std::filesystem::path HistoryFilePath(const std::string& utf8);
 
 // The history file opened for writing, its folder created when missing. A damaged file
 // (not a database, or failing its check) is renamed to `<path>.damaged-<yyyyMMdd-HHmmss>`

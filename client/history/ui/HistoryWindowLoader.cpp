@@ -2,8 +2,14 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <QStandardPaths>
 
 namespace norvela {
+
+QString HistoryDatabasePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Norvela/history.sqlite");
+}
 
 QString HistoryWindowModulePath() {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') +

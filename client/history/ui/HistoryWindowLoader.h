@@ -11,6 +11,9 @@ namespace norvela {
 // The module's file name; it lies next to the client program.
 inline constexpr char kHistoryWindowModuleName[] = "NorvelaHistory.so";
 
+// $XDG_DATA_HOME/Norvela/history.sqlite (by default ~/.local/share/Norvela/history.sqlite).
+QString HistoryDatabasePath();
+
 // The module next to the running program (its folder; the tests' and benchmarks' too).
 QString HistoryWindowModulePath();
 

@@ -81,7 +81,7 @@ int TrayPicture::IconSize(UINT dpi) {
     return GetSystemMetricsForDpi(SM_CXSMICON, dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI);
 }
 
-HICON TrayPicture::Refresh(const ClientState& state, UINT dpi) {
+HICON TrayPicture::Refresh(const ClientState& state, UINT dpi, bool muted) {
     const int size = IconSize(dpi);
     const TrayIconStyle& style = state.TrayStyle;
     if (style.IconKind != 1) {
@@ -94,8 +94,11 @@ HICON TrayPicture::Refresh(const ClientState& state, UINT dpi) {
         }
         return program_ != nullptr ? program_ : fallback_;
     }
-    HICON icon = Text2Icon(MakeTrayDigits(state.Temper + state.TCorrect, style),
-                           style.Transparent != 0, size);
+    TrayDigits digits = MakeTrayDigits(state.Temper + state.TCorrect, style);
+    if (muted) {
+        digits.Fore = kMutedDigitColor;
+    }
+    HICON icon = Text2Icon(digits, style.Transparent != 0, size);
     Release();
     digital_ = icon;
     return digital_;

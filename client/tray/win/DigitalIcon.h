@@ -35,7 +35,8 @@ public:
     TrayPicture(const TrayPicture&) = delete;
     TrayPicture& operator=(const TrayPicture&) = delete;
 
-    HICON Refresh(const ClientState& state, UINT dpi);
+    // muted: the digits in kMutedDigitColor (stale data).
+    HICON Refresh(const ClientState& state, UINT dpi, bool muted = false);
 
     // The small-icon size in pixels at a DPI.
     static int IconSize(UINT dpi);

@@ -89,6 +89,22 @@ void TrayIcon::TrayTipChange(const std::string& tip, UINT id) {
     }
 }
 
+void TrayIcon::ShowBalloon(const std::string& title, const std::string& text) {
+    const std::wstring wideTitle = Widen(title), wideText = Widen(text);
+    lastBalloon_ = wideTitle + L"\n" + wideText;
+    if (!shown_) {
+        return;
+    }
+    NOTIFYICONDATAW data = Record();
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_WARNING;
+    std::copy_n(wideTitle.begin(), std::min(wideTitle.size(), std::size(data.szInfoTitle) - 1),
+                data.szInfoTitle);
+    std::copy_n(wideText.begin(), std::min(wideText.size(), std::size(data.szInfo) - 1),
+                data.szInfo);
+    notify_(NIM_MODIFY, &data);
+}
+
 void TrayIcon::Restore() {
     if (added_) {
         KillTimer(window_, reinterpret_cast<UINT_PTR>(this));

@@ -38,6 +38,11 @@ public:
     void TrayIconChange(HICON icon, UINT id = 1);
     // Lines of the tip are separated by CR LF.
     void TrayTipChange(const std::string& tip, UINT id = 1);
+    // A balloon notice at the icon (NIF_INFO, the warning icon; the sound is the one the
+    // user chose for notifications). Nothing shows while the shell does not have the icon.
+    void ShowBalloon(const std::string& title, const std::string& text);
+    // The last balloon asked for: title, "\n", text (for tests).
+    const std::wstring& LastBalloon() const { return lastBalloon_; }
     // A callback message's lParam.
     void OnCallback(LPARAM lParam) { mouse_.TrayMouseEvent(LOWORD(lParam)); }
     // Adds the icon again when it was added (after "TaskbarCreated").
@@ -60,6 +65,7 @@ private:
     UINT id_ = 1;
     HICON icon_ = nullptr;
     std::wstring tip_;
+    std::wstring lastBalloon_;
     bool added_ = false;
     bool shown_ = false;
     NotifyFunction notify_;

@@ -7,7 +7,10 @@
 
 #include <commctrl.h>
 
+#include <filesystem>
+
 #include "client/core/DisplayFormat.h"
+#include "client/history/core/SqliteHistoryStore.h"
 #include "common/win/LibTool.h"
 #include "common/win/WideText.h"
 #include "tests/client/win/WinTestSupport.h"
@@ -92,13 +95,16 @@ TEST_F(frmMainTest, WindowsAreTopmostOwnedByAHiddenWindowAndLayered) {
 TEST_F(frmMainTest, MenuHasTheDesignItemsFormatsAndCheckMarks) {
     frmMain& m = Load();
     const HMENU menu = m.PopUp();
-    ASSERT_EQ(GetMenuItemCount(menu), 6);
+    ASSERT_EQ(GetMenuItemCount(menu), 7);
     EXPECT_EQ(MenuText(menu, 0, MF_BYPOSITION), L"Скрыть");
     EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
     EXPECT_EQ(MenuText(menu, 2, MF_BYPOSITION), L"Вид");
     EXPECT_EQ(MenuText(menu, 3, MF_BYPOSITION), L"Формат");
-    EXPECT_EQ(MenuText(menu, 4, MF_BYPOSITION), L"Настройка");
-    EXPECT_EQ(MenuText(menu, 5, MF_BYPOSITION), L"E&xit");
+    EXPECT_EQ(MenuText(menu, 4, MF_BYPOSITION), L"История…");
+    EXPECT_EQ(MenuText(menu, 5, MF_BYPOSITION), L"Настройка");
+    EXPECT_EQ(MenuText(menu, 6, MF_BYPOSITION), L"E&xit");
+    // Without a history file the item is off.
+    EXPECT_NE(GetMenuState(menu, kCmdHistory, MF_BYCOMMAND) & MF_GRAYED, 0u);
     EXPECT_EQ(MenuText(menu, kCmdView0), L"Полный");
     EXPECT_EQ(MenuText(menu, kCmdView0 + 1), L"Краткий");
 
@@ -136,6 +142,46 @@ TEST_F(frmMainTest, ReplyShowsTheMeasurementInBothViewsAndTheTrayTip) {
     EXPECT_EQ(m.CompactTemperatureLabel().Text, L"-7.4");
     EXPECT_EQ(m.Tray().Tip(), L"-7.4 °C\r\n07.12.2012 в 09:24");
     EXPECT_EQ(store.ReadSetting("Settings", "Date", ""), "07.12.2012");
+}
+
+// The history in the Windows client: "История…" opens the GDI+ window, a frost alert is a
+// balloon at the tray icon, stale data greys the digits, the readings are in the file.
+TEST_F(frmMainTest, HistoryOpensItsWindowAlertsInABalloonAndIsWritten) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() /
+                            ("norvela-win-history-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(folder);
+    store.WriteSetting("History", "FrostAlert", "True");
+    store.WriteSetting("History", "StaleTray", "True");
+    MainWindow::Services services = fake.Services();
+    services.historyPath = (folder / "Norvela" / "history.sqlite").string();
+    main.emplace(frmMain::Platform{services, nullptr, {}});
+    ASSERT_TRUE(main->Load());
+    frmMain& m = *main;
+    EXPECT_EQ(GetMenuState(m.PopUp(), kCmdHistory, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+    socket.Deliver("12.12.2026 11:58 1.0", "127.0.0.1");
+    EXPECT_TRUE(m.Tray().LastBalloon().empty());
+    socket.Deliver("12.12.2026 11:59 -0.4", "127.0.0.1");
+    EXPECT_EQ(m.Tray().LastBalloon(), L"Заморозки: −0.4 °C\nИзмерено 12.12.2026 в 11:59");
+
+    m.MenuCommand(kCmdHistory);
+    ASSERT_NE(m.HistoryWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(m.HistoryWindow()->Handle()));
+    EXPECT_EQ(m.HistoryWindow()->Shown().Period, 0);
+
+    EXPECT_FALSE(m.Rules().TrayMuted());
+    fake.timers.Advance(186 * 1000);  // three poll periods and the next look
+    EXPECT_TRUE(m.Rules().TrayMuted());
+
+    main->Shutdown();
+    main.reset();
+    std::vector<double> values;
+    SqliteHistoryStore((folder / "Norvela" / "history.sqlite").string(),
+                       SqliteHistoryStore::Mode::Read, 100)
+        .Scan(0, INT64_MAX, false, [&](const StoredReading& r) { values.push_back(r.Value); });
+    EXPECT_EQ(values, (std::vector<double>{1.0, -0.4}));
+    fs::remove_all(folder);
 }
 
 TEST_F(frmMainTest, ShowHideToggleAndMinimiseInBothViews) {

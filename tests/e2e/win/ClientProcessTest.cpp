@@ -1,16 +1,19 @@
 // The Windows client programs end to end under wine: the real .exe polls a stand-in
 // server on 127.0.0.1:25002, shows and stores the measurement, asks for the version,
 // starts the notice program with the version's argument and, asked to close, writes its
-// state and ends with exit code 0. The registry is the real one of the wine prefix.
+// state and ends with exit code 0; it records each new reading once in its history file.
+// The registry is the real one of the wine prefix.
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "client/history/core/SqliteHistoryStore.h"
 #include "client/settings/win/RegistrySettingsStore.h"
 #include "client/win/frmMain.h"
 #include "common/core/Exchange.h"
@@ -187,6 +190,67 @@ TEST_P(ClientProcessTest, PollsShowsStoresChecksTheVersionStartsTheNoticeAndEnds
     EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
     EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
     EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+}
+
+// "DD.MM.YYYY HH:MM" of the local time `minutesAgo` minutes ago: a time the client takes.
+std::string LocalStamp(int minutesAgo) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(minutesAgo) * 60 * 10000000;
+    FILETIME then{t.LowPart, t.HighPart}, local{};
+    FileTimeToLocalFileTime(&then, &local);
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&local, &st);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u", st.wDay, st.wMonth, st.wYear,
+                  st.wHour, st.wMinute);
+    return text;
+}
+
+// The history through the real program: the file in %LOCALAPPDATA%\Norvela (its folder
+// made), each new reading in it once, a repeated reply not again.
+TEST_P(ClientProcessTest, RecordsEachNewReadingOnceInTheHistoryFile) {
+    store_.WriteSetting("Settings", "TimeOut", "1");  // a poll every second
+    store_.WriteSetting("History", "FrostAlert", "True");
+    StandInServer server;
+    ASSERT_TRUE(server.Bound()) << "port 25002 is taken";
+    wchar_t saved[MAX_PATH] = {};
+    const bool hadLocal = GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH) > 0;
+    SetEnvironmentVariableW(L"LOCALAPPDATA", folder_.wstring().c_str());
+    Start();
+    SetEnvironmentVariableW(L"LOCALAPPDATA", hadLocal ? saved : nullptr);
+
+    const std::vector<std::string> readings{LocalStamp(2) + " 1.5", LocalStamp(2) + " 1.5",
+                                            LocalStamp(1) + " -3.0"};
+    std::size_t replied = 0;
+    while (replied < readings.size()) {
+        const std::string request = server.Receive();
+        ASSERT_FALSE(request.empty()) << "the client stopped polling";
+        if (request == "v") {
+            server.Reply(VersionText(kClientMajor, kClientMinor));  // no newer version
+        } else {
+            server.Reply(readings[replied++]);
+        }
+    }
+    // One more request: the last reply has been handled.
+    ASSERT_FALSE(server.Receive().empty());
+    HWND owner = nullptr;
+    ASSERT_TRUE(
+        WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
+    PostMessageW(owner, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
+
+    const fs::path file = folder_ / "Norvela" / "history.sqlite";
+    ASSERT_TRUE(fs::exists(file));
+    std::vector<std::pair<double, std::string>> rows;
+    SqliteHistoryStore(file.string(), SqliteHistoryStore::Mode::Read, 1000)
+        .Scan(0, INT64_MAX, true,
+              [&](const StoredReading& r) { rows.emplace_back(r.Value, std::string(r.Address)); });
+    EXPECT_EQ(rows, (std::vector<std::pair<double, std::string>>{{1.5, "127.0.0.1"},
+                                                                 {-3.0, "127.0.0.1"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

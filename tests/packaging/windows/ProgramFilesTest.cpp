@@ -129,10 +129,11 @@ TEST(ProgramFiles, EachCarriesItsVersionAndAManifest) {
 
 TEST(ProgramFiles, ImportOnlyLibrariesTheSystemLoadsFromItsOwnFolder) {
     // uxtheme.dll and msimg32.dll, say, are not known DLLs: a file of that name next to
-    // the program would be loaded in their place.
+    // the program would be loaded in their place. gdiplus.dll (the history window) is one
+    // of the KnownDLLs of Windows 8 and later.
     const std::set<std::string> allowed{
-        "kernel32.dll", "user32.dll",   "gdi32.dll",  "advapi32.dll", "shell32.dll",
-        "comdlg32.dll", "comctl32.dll", "ws2_32.dll", "ole32.dll",    "msvcrt.dll"};
+        "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll", "comdlg32.dll",
+        "comctl32.dll", "ws2_32.dll", "ole32.dll", "msvcrt.dll",   "gdiplus.dll"};
     for (const Program& program : Programs()) {
         SCOPED_TRACE(program.path);
         for (const std::string& name : Imports(program.path)) {

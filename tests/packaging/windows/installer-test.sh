@@ -13,7 +13,7 @@
 #      into another folder removes the old copy and moves the start at log-on along;
 #   4. a silent uninstall removes the programs, the shortcut, the entry and the "Pelunor"
 #      Run value, turns the client's own start-at-log-on setting (ARun) off and keeps the
-#      user's other settings.
+#      user's other settings and the history file.
 # Usage: installer-test.sh SETUP.exe POLL_PROBE.exe PREFIX_DIR [CLIENT]
 # Run inside a private network namespace (scripts/test-windows.sh): the client's first
 # datagram must not leave the machine, and this prefix's wineserver starts here.
@@ -232,4 +232,9 @@ reg_has "$settings" NumIP || fail "the uninstaller removed the user's settings"
 reg_has "$settings" InetIP || fail "the uninstaller removed the user's settings"
 [ "$(reg_value "$settings" ARun)" = '"False"' ] \
   || fail "after uninstalling, ARun still says $(reg_value "$settings" ARun)"
+if [ -n "$client" ]; then
+  # The installed client made its history file; it is the user's data.
+  [ -e "$users/AppData/Local/Norvela/history.sqlite" ] \
+    || fail "after uninstalling, the history file $users/AppData/Local/Norvela/history.sqlite is missing"
+fi
 echo "installer-test: refusal, install, poll, upgrades and uninstall passed"

@@ -1,43 +1,14 @@
 #pragma once
-// Helpers of the history tests: a time zone for the process while a test runs, and a
-// history in memory.
+// Helpers of the history tests: a history in memory (the time zone of a test is in
+// ScopedZone.h, POSIX only).
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "client/history/core/HistoryStore.h"
 
 namespace norvela::testing {
-
-// Sets TZ for the process (the C library and Qt read it) and puts the old one back.
-class ScopedZone {
-public:
-    explicit ScopedZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-            had_ = true;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedZone() {
-        if (had_) {
-            ::setenv("TZ", old_.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    ScopedZone(const ScopedZone&) = delete;
-    ScopedZone& operator=(const ScopedZone&) = delete;
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 // A history in memory; `failing` makes every write fail with that fault.
 class MemoryStore final : public HistoryStore {

@@ -6,6 +6,7 @@
 
 #include "client/history/core/HistoryRecorder.h"
 #include "tests/client/history/core/HistoryTestSupport.h"
+#include "tests/client/history/core/ScopedZone.h"
 
 namespace norvela::testing {
 namespace {

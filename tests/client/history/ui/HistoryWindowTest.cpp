@@ -16,9 +16,9 @@
 #include <QScatterSeries>
 #include <QTemporaryDir>
 
+#include "client/history/core/HistoryFeature.h"
 #include "client/history/core/SqliteHistoryStore.h"
 #include "client/history/core/StaleTray.h"
-#include "client/history/ui/HistoryFeature.h"
 #include "client/history/ui/HistoryWindowLoader.h"
 #include "client/history/ui/frmHistory.h"
 #include "client/tray/core/TrayDigits.h"
@@ -27,6 +27,7 @@
 #include "client/tray/ui/TrayPicture.h"
 #include "client/ui/frmMain.h"
 #include "tests/client/history/core/HistoryTestSupport.h"
+#include "tests/client/history/core/ScopedZone.h"
 #include "tests/support/FakeClient.h"
 
 namespace norvela::testing {
@@ -303,8 +304,10 @@ protected:
         }
     }
     frmMain& Load() {
-        main = std::make_unique<frmMain>(frmMain::Platform{fake.Services(kBuildTagNorvela, true),
-                                                           [] { return true; }, nullptr, nullptr});
+        MainWindow::Services services = fake.Services(kBuildTagNorvela, true);
+        services.historyPath = HistoryDatabasePath().toStdString();
+        main = std::make_unique<frmMain>(
+            frmMain::Platform{services, [] { return true; }, nullptr, nullptr});
         EXPECT_TRUE(main->Load());
         return *main;
     }
@@ -443,10 +446,10 @@ TEST_F(ClientHistoryTest, StaleTrayTurnsGreyAfterThreePollPeriodsWithoutData) {
 TEST_F(ClientHistoryTest, TheWindowComesFromItsModuleAndReportsTheOptions) {
     frmMain& m = Load();
     socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
-    EXPECT_EQ(m.History()->Window(), nullptr);
-    m.History()->ShowWindow();
-    ASSERT_NE(m.History()->Window(), nullptr);
-    auto* window = dynamic_cast<frmHistory*>(m.History()->Window()->Widget());
+    EXPECT_EQ(m.HistoryView(), nullptr);
+    m.mnuHistory->trigger();
+    ASSERT_NE(m.HistoryView(), nullptr);
+    auto* window = dynamic_cast<frmHistory*>(m.HistoryView()->Widget());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     window->chkFrost->setChecked(true);

@@ -1,12 +1,10 @@
-#include "client/history/ui/HistoryFeature.h"
+#include "client/history/core/HistoryFeature.h"
 
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
 
 #include "client/history/core/SqliteHistoryStore.h"
 #include "client/history/core/StaleTray.h"
-#include "client/history/ui/HistoryWindowLoader.h"
 
 namespace norvela {
 
@@ -21,13 +19,8 @@ constexpr int kStaleCheckMs = 5000;
 
 }  // namespace
 
-QString HistoryDatabasePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Norvela/history.sqlite");
-}
-
 HistoryFeature::HistoryFeature(const ClientState& state, SettingsStore& store, const Clock& clock,
-                               TimerFactory& timers, const QString& databasePath, Hooks hooks)
+                               TimerFactory& timers, const std::string& databasePath, Hooks hooks)
     : state_(state),
       store_(store),
       clock_(clock),
@@ -37,9 +30,8 @@ HistoryFeature::HistoryFeature(const ClientState& state, SettingsStore& store, c
       frost_(AlertDirection::Falling, options_.FrostLevel),
       heat_(AlertDirection::Rising, options_.HeatLevel),
       lastReply_(clock.Now()) {
-    const std::string path = path_.toStdString();
     recorder_ = std::make_unique<HistoryRecorder>(
-        [path](std::string& setAside) -> std::unique_ptr<HistoryStore> {
+        [path = path_](std::string& setAside) -> std::unique_ptr<HistoryStore> {
             return OpenHistoryForWriting(path, kWriterBusyTimeoutMs, setAside);
         },
         clock.NowUtcSeconds());
@@ -59,21 +51,19 @@ void HistoryFeature::DataReply(const std::string& fromAddress) {
         const UtcSeconds instant = recorder_->LastInstant().value_or(0);
         PrimeAlerts(instant);
         const double shown = state_.Temper + state_.TCorrect;
-        const QString when = QStringLiteral("Измерено %1 в %2")
-                                 .arg(QString::fromStdString(state_.DateText),
-                                      QString::fromStdString(state_.TimeText));
+        const std::string when = "Измерено " + state_.DateText + " в " + state_.TimeText;
         for (auto [on, alert] :
              {std::pair{options_.FrostAlert, &frost_}, std::pair{options_.HeatAlert, &heat_}}) {
             if (!on) {
                 continue;
             }
             if (const auto notice = alert->Feed(instant, shown); notice && hooks_.notify) {
-                hooks_.notify(QString::fromStdString(*notice), when);
+                hooks_.notify(*notice, when);
             }
         }
     }
-    if (outcome != HistoryRecorder::Outcome::Same && window_ && window_->Widget()->isVisible()) {
-        window_->Reload();
+    if (outcome != HistoryRecorder::Outcome::Same && hooks_.recorded) {
+        hooks_.recorded();
     }
     // The new reading changes today's figures and may end a stale spell.
     muted_ = TrayMuted();
@@ -115,14 +105,14 @@ DayStats HistoryFeature::Today() const {
     return TodayStats(recent, clock_.NowUtcSeconds());
 }
 
-QString HistoryFeature::TrayTipLine() const {
-    QString line;
+std::string HistoryFeature::TrayTipLine() const {
+    std::string line;
     if (options_.TrayTipToday) {
-        line = QStringLiteral("\r\n") + QString::fromStdString(TodayTipText(Today()));
+        line = "\r\n" + TodayTipText(Today());
     }
     // A history that is not being written is said wherever the user looks.
     if (const std::string status = StatusLine(); !status.empty()) {
-        line += QStringLiteral("\r\n") + QString::fromStdString(status);
+        line += "\r\n" + status;
     }
     return line;
 }
@@ -149,46 +139,24 @@ void HistoryFeature::StaleTick() {
     }
 }
 
-void HistoryFeature::ShowWindow() {
+HistorySources HistoryFeature::WindowSources() {
     recorder_->WantBuckets();  // the long charts' year, read on the recorder's thread
-    if (!window_) {
-        const std::string path = path_.toStdString();
-        frmHistory::Sources sources{
-            [path]() -> std::unique_ptr<HistoryStore> {
-                if (!QFileInfo::exists(QString::fromStdString(path))) {
-                    return nullptr;  // nothing recorded yet
-                }
-                return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
-                                                            kReaderBusyTimeoutMs);
-            },
-            [this](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
-                return recorder_->FeedChart(from, to, reducer);
-            },
-            [this] { return recorder_->CurrentStatus(); },
-            [this] { return Today(); },
-            [this] { return clock_.NowUtcSeconds(); },
-        };
-        QString error;
-        window_ = CreateHistoryWindow(
-            HistoryWindowModulePath(),
-            {std::move(sources), options_, [this](const HistoryOptions& o) { ApplyOptions(o); }},
-            error);
-        if (!window_) {
-            QMessageBox::warning(nullptr, QStringLiteral("Norvela"),
-                                 QStringLiteral("Окно истории не открывается: %1").arg(error));
-            return;
-        }
-    }
-    const auto scheme = static_cast<std::size_t>(state_.DefCScheme);
-    if (scheme < state_.Schemes.size()) {
-        window_->ApplyScheme(state_.Schemes[scheme]);
-    }
-    window_->SetCorrection(state_.TCorrect);
-    window_->Reload();
-    QWidget* widget = window_->Widget();
-    widget->show();
-    widget->raise();
-    widget->activateWindow();
+    return HistorySources{
+        [path = path_]() -> std::unique_ptr<HistoryStore> {
+            std::error_code error;
+            if (!std::filesystem::exists(HistoryFilePath(path), error)) {
+                return nullptr;  // nothing recorded yet
+            }
+            return std::make_unique<SqliteHistoryStore>(path, SqliteHistoryStore::Mode::Read,
+                                                        kReaderBusyTimeoutMs);
+        },
+        [this](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
+            return recorder_->FeedChart(from, to, reducer);
+        },
+        [this] { return recorder_->CurrentStatus(); },
+        [this] { return Today(); },
+        [this] { return clock_.NowUtcSeconds(); },
+    };
 }
 
 void HistoryFeature::ApplyOptions(const HistoryOptions& options) {
