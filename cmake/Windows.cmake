@@ -2,8 +2,8 @@
 # end in the win/ folders, and the tests under wine. Qt is not used.
 enable_language(RC)
 
-# GoogleTest for the target, built from Debian's sources in the build tree. Included
-# before the project's warning options, which are meant for our own code.
+# GoogleTest for the target, built from Debian's sources in the build tree: third-party
+# code, so it gets neither our warning options nor warnings as errors.
 set(NORVELA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
 if(NORVELA_BUILD_TESTS)
   if(NOT EXISTS ${NORVELA_GTEST_SOURCE_DIR}/CMakeLists.txt)
@@ -12,6 +12,7 @@ if(NORVELA_BUILD_TESTS)
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${NORVELA_GTEST_SOURCE_DIR} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  norvela_third_party(gtest gtest_main gmock gmock_main)
   foreach(target gtest gtest_main gmock gmock_main)
     if(NOT TARGET GTest::${target})
       add_library(GTest::${target} ALIAS ${target})

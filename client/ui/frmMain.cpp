@@ -123,6 +123,7 @@ void frmMain::BuildControls() {
     winTemper_->lblTemper->setFont(temperFont_);
     mainPlace_ = new norvela::WindowPlace(this);
     winPlace_ = new norvela::WindowPlace(winTemper_.get());
+    shows_ = new ShowAfterWithdrawal(this);
     winTemper_->lblTemper->installEventFilter(this);
     winTemper_->installEventFilter(this);
 }
@@ -271,13 +272,15 @@ std::vector<ScreenRect> frmMain::WorkAreas() const {
 }
 
 bool frmMain::IsShown(TemperWindow window) const {
-    return Window(window)->isVisible();
+    return Window(window)->isVisible() || shows_->Waiting(Window(window));
 }
 
 void frmMain::ShowOnTop(TemperWindow window) {
     QWidget* widget = Window(window);
-    widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
-    SetTopMost(widget, true);
+    shows_->Show(widget, [widget] {
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        SetTopMost(widget, true);
+    });
 }
 
 void frmMain::Hide(TemperWindow window) {
@@ -285,6 +288,7 @@ void frmMain::Hide(TemperWindow window) {
     // native window at the next show whenever that hint has changed, which the window
     // manager then places and frames anew.
     QWidget* widget = Window(window);
+    shows_->Cancel(widget);
     widget->hide();
     widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/core/MainWindow.h"
+#include "common/ui/ShowAfterWithdrawal.h"
 
 namespace norvela {
 
@@ -150,6 +151,7 @@ private:
     std::unique_ptr<HistoryWindow> historyWindow_;
     norvela::WindowPlace* mainPlace_ = nullptr;  // where each window stands, frame included
     norvela::WindowPlace* winPlace_ = nullptr;
+    ShowAfterWithdrawal* shows_ = nullptr;  // a show right after a hide waits for the hide
     QIcon programIcon_;
 };
 

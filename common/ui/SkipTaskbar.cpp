@@ -10,7 +10,7 @@
 #include <cstring>
 
 #ifdef NORVELA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "common/ui/X11Connection.h"
 #endif
 
 namespace norvela {
@@ -18,23 +18,6 @@ namespace norvela {
 namespace {
 
 #ifdef NORVELA_HAVE_XCB
-xcb_connection_t* X11Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        return nullptr;
-    }
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    free(reply);
-    return atom;
-}
-
 // The native window as it is now: the toolkit may replace it at a show (it does when the
 // stay-on-top hint has changed), so the id is read from the window, never kept.
 void MarkSkipTaskbar(const QWindow* window) {
@@ -43,8 +26,8 @@ void MarkSkipTaskbar(const QWindow* window) {
         return;
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skip = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t state = X11Atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skip = X11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE) {
         return;
     }

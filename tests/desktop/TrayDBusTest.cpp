@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QImage>
 #include <QtEndian>
+#include <csignal>
 
 #include "client/tray/core/TrayDigits.h"
 #include "client/tray/ui/DigitalIcon.h"
@@ -119,6 +120,18 @@ MenuItem ReadMenu(const QDBusArgument& arg) {
     arg.endStructure();
     return item;
 }
+
+// A process held still (SIGSTOP) for a scope: the window manager, so that it answers late.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(int pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+    ~StoppedProcess() { ::kill(pid_, SIGCONT); }
+
+private:
+    int pid_;
+};
 
 class TrayDBusTest : public ::testing::TestWithParam<ClientBuild> {
 protected:
@@ -237,26 +250,43 @@ TEST_P(TrayDBusTest, TheItemShowsTheDigitsTheTipAndTheMenuAndActivationShowsAndH
         ADD_FAILURE() << "no Формат";
     }
 
-    // A left click on the icon hides the window and shows it again.
-    ASSERT_EQ(ShownX11Windows(client->Program().Pid()).size(), 1u);
+    // A left click on the icon hides the window and shows it again, the second click as
+    // fast as a program can send it.
+    const qint64 pid = client->Program().Pid();
+    ASSERT_EQ(ShownX11Windows(pid).size(), 1u);
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(pid).empty(); }, 10s));
     EXPECT_EQ(Menu().Labels().value(0), "Показать");
-    // The window manager's answer to the hide comes later: a second click as fast as a
-    // program can send it, before that answer, sometimes leaves the window hidden (the
-    // state the answer brings is taken as "minimised"; seen about once in five runs under
-    // load). A person's second click comes after it.
-    e2e::WaitFor([] { return false; }, 1s);
     Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).size() == 1; }, 10s))
-        << Describe(ShownX11Windows(client->Program().Pid())) << "\n"
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(pid).size() == 1; }, 10s))
+        << Describe(ShownX11Windows(pid)) << "\n"
         << client->Program().Stderr().toStdString();
 
     // "Скрыть" chosen in the host's menu.
     const int hide = Menu().children.empty() ? 0 : Menu().children[0].id;
     Call(MenuPath(), kMenuInterface, "Event",
          {hide, QString("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
-    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(client->Program().Pid()).empty(); }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(pid).empty(); }, 10s));
+
+    // The window manager answers a hide late: the second click comes before the answer.
+    // Shown at once, the window would be taken off the screen by that answer; it waits
+    // for it instead.
+    const int wm = qEnvironmentVariableIntValue("NORVELA_TEST_WM_PID");
+    if (wm <= 0) {
+        GTEST_SKIP() << "NORVELA_TEST_WM_PID not set: run under desktop-session.sh";
+    }
+    Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
+    ASSERT_TRUE(WaitFor([&] { return ShownX11Windows(pid).size() == 1; }, 10s));
+    {
+        const StoppedProcess stopped(wm);
+        Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
+        EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(pid).empty(); }, 10s));
+        Call("/StatusNotifierItem", kItemInterface, "Activate", {0, 0});
+        EXPECT_EQ(Menu().Labels().value(0), "Скрыть");  // the client has taken the click
+    }
+    EXPECT_TRUE(WaitFor([&] { return ShownX11Windows(pid).size() == 1; }, 10s))
+        << Describe(ShownX11Windows(pid)) << "\n"
+        << client->Program().Stderr().toStdString();
     EXPECT_EQ(client->Terminate(), 0);
 }
 

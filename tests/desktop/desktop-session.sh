@@ -56,6 +56,8 @@ mkdir -p "$work/icewm"
 [ "$tray" = 1 ] || echo "ShowTaskBar=0" >"$work/icewm/preferences"
 ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
 wm_pid=$!
+# A test may hold the window manager still (SIGSTOP) to make it answer late.
+export NORVELA_TEST_WM_PID="$wm_pid"
 # Ready once it has announced itself on the root window.
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
