@@ -170,6 +170,18 @@ protected:
                                    &process_));
     }
 
+    // After a close or the session's end: status 0, and where and how the window was is
+    // written.
+    void ExpectEndedInOrderWithTheWindowStateWritten() {
+        ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
+        DWORD exitCode = 99;
+        GetExitCodeProcess(process_.hProcess, &exitCode);
+        EXPECT_EQ(exitCode, 0u);
+        EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
+        EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
+        EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+    }
+
     fs::path folder_;
     fs::path program_;
     RegistrySettingsStore store_;
@@ -201,13 +213,7 @@ TEST_P(ClientProcessTest, PollsShowsStoresChecksTheVersionStartsTheNoticeAndEnds
     ASSERT_TRUE(
         WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
     PostMessageW(owner, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
-    DWORD exitCode = 99;
-    GetExitCodeProcess(process_.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
-    EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
-    EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+    ExpectEndedInOrderWithTheWindowStateWritten();
 }
 
 // "DD.MM.YYYY HH:MM" of the local time `minutesAgo` minutes ago: a time the client takes.
@@ -287,13 +293,7 @@ TEST_P(ClientProcessTest, TheSessionsEndWritesTheState) {
                    (!dialogOpen || FindProcessWindow(process_.dwProcessId, L"#32770") != nullptr);
         }));
         EndSession();
-        ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
-        DWORD exitCode = 99;
-        GetExitCodeProcess(process_.hProcess, &exitCode);
-        EXPECT_EQ(exitCode, 0u);
-        EXPECT_EQ(store_.ReadSetting("Settings", "FormView", ""), "0");
-        EXPECT_EQ(store_.ReadSetting("Settings", "Visible", ""), "1");
-        EXPECT_NE(store_.ReadSetting("Settings", "Left", ""), "");
+        ExpectEndedInOrderWithTheWindowStateWritten();
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
         process_ = {};
