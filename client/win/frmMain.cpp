@@ -250,13 +250,12 @@ void frmMain::ShowOptions() {
 
 void frmMain::ShowHistory(HistoryFeature& history, const ColorScheme& scheme, double correction) {
     if (!history_) {
-        history_ =
-            std::make_unique<frmHistory>(history.WindowSources(), history.Options().ChartPeriod);
-        history_->periodChosen = [&history](int period) {
-            HistoryOptions options = history.Options();
-            options.ChartPeriod = period;
+        history_ = std::make_unique<frmHistory>(history.WindowSources(), history.Options());
+        history_->optionsChanged = [&history](const HistoryOptions& options) {
             history.ApplyOptions(options);
         };
+    } else {
+        history_->ShowOptions(history.Options());  // the options dialog may have changed them
     }
     history_->ApplyScheme(scheme);
     history_->SetCorrection(correction);

@@ -1,5 +1,7 @@
 #include "client/history/core/HistoryOptions.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "client/settings/core/KeyTable.h"
@@ -30,7 +32,36 @@ double Level(SettingsStore& store, std::string_view name) {
                : *ReadReal(FindKey(name).Default);
 }
 
+double InRange(double level) {
+    const double scale = std::pow(10.0, kAlertLevelDecimals);
+    return std::clamp(std::round(level * scale) / scale, kAlertLevelMin, kAlertLevelMax);
+}
+
 }  // namespace
+
+std::string WriteAlertLevel(double level, char decimalSeparator) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, InRange(level),
+                                       std::chars_format::fixed, kAlertLevelDecimals);
+    std::string text(buffer, written.ptr);
+    if (text.starts_with("-") && ReadReal(text) == 0.0) {
+        text.erase(0, 1);  // no "-0,0"
+    }
+    std::ranges::replace(text, '.', decimalSeparator);
+    return text;
+}
+
+std::optional<double> ReadAlertLevel(std::string_view text) {
+    const auto value = ReadReal(text);
+    if (!value || !std::isfinite(*value)) {
+        return std::nullopt;
+    }
+    return InRange(*value) + 0.0;  // no -0
+}
+
+double StepAlertLevel(double level, int steps) {
+    return InRange(level + steps * kAlertLevelStep) + 0.0;
+}
 
 HistoryOptions ReadHistoryOptions(SettingsStore& store) {
     HistoryOptions o;

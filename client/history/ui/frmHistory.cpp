@@ -126,27 +126,25 @@ void frmHistory::BuildControls(const HistoryOptions& options) {
     lblStatus->setWordWrap(true);
     layout->addWidget(lblStatus);
 
-    auto* box = new QGroupBox(QStringLiteral("Настройки"), this);
+    auto* box = new QGroupBox(Q(std::string(kHistoryOptionsCaption)), this);
     auto* grid = new QGridLayout(box);
-    chkTrayTipToday = new QCheckBox(
-        QStringLiteral("Третья строка подсказки значка: сегодняшние мин…макс и тренд"), box);
+    chkTrayTipToday = new QCheckBox(Q(std::string(kTrayTipTodayCaption)), box);
     chkTrayTipToday->setChecked(options.TrayTipToday);
-    chkStaleTray =
-        new QCheckBox(QStringLiteral("Серые цифры в значке, когда данные устарели"), box);
+    chkStaleTray = new QCheckBox(Q(std::string(kStaleTrayCaption)), box);
     chkStaleTray->setChecked(options.StaleTray);
     auto level = [box](double value) {
         auto* spin = new QDoubleSpinBox(box);
         spin->setRange(kAlertLevelMin, kAlertLevelMax);
-        spin->setDecimals(1);
-        spin->setSingleStep(0.5);
-        spin->setSuffix(QStringLiteral(" °C"));
+        spin->setDecimals(kAlertLevelDecimals);
+        spin->setSingleStep(kAlertLevelStep);
+        spin->setSuffix(Q(" " + std::string(kAlertLevelUnit)));
         spin->setValue(value);
         return spin;
     };
-    chkFrost = new QCheckBox(QStringLiteral("Предупреждать о заморозках: ниже"), box);
+    chkFrost = new QCheckBox(Q(std::string(kFrostAlertCaption)), box);
     chkFrost->setChecked(options.FrostAlert);
     spnFrost = level(options.FrostLevel);
-    chkHeat = new QCheckBox(QStringLiteral("Предупреждать о жаре: выше"), box);
+    chkHeat = new QCheckBox(Q(std::string(kHeatAlertCaption)), box);
     chkHeat->setChecked(options.HeatAlert);
     spnHeat = level(options.HeatLevel);
     grid->addWidget(chkTrayTipToday, 0, 0, 1, 3);

@@ -1,10 +1,12 @@
 #include "client/history/win/frmHistory.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <windowsx.h>
 
 #include <cmath>
 
+#include "client/settings/core/TextForms.h"
 #include "common/win/WideText.h"
 #include "common/win/WinColors.h"
 
@@ -15,8 +17,21 @@ namespace {
 constexpr wchar_t kClass[] = L"NorvelaHistory";
 constexpr int kPeriodId = 100;  // 100 … 103
 constexpr int kExportId = 110;
-// Heights in pixels at 96 DPI: the header line, the button row, the status lines.
-constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36;
+// Heights in pixels at 96 DPI: the header line, the button row, the status lines, the
+// options' box and a row in it.
+constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36, kOptions = 132, kRow = 24;
+
+double& LevelOf(HistoryOptions& options, int editId) {
+    return editId == frmHistory::kFrostLevelId ? options.FrostLevel : options.HeatLevel;
+}
+
+HWND MakeChild(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style, int id,
+               DWORD exStyle = 0) {
+    return CreateWindowExW(exStyle, windowClass, Widen(std::string(text)).c_str(),
+                           WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
 
 std::string SystemErrorText(DWORD number) {
     wchar_t* text = nullptr;
@@ -33,9 +48,9 @@ std::string SystemErrorText(DWORD number) {
 
 }  // namespace
 
-frmHistory::frmHistory(HistorySources sources, int period, HWND owner)
+frmHistory::frmHistory(HistorySources sources, const HistoryOptions& options, HWND owner)
     : sources_(std::move(sources)) {
-    shown_.Period = period;
+    shown_.Period = options.ChartPeriod;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     if (!GetClassInfoExW(instance, kClass, &windowClass)) {
@@ -62,8 +77,27 @@ frmHistory::frmHistory(HistorySources sources, int period, HWND owner)
     exportButton_ = CreateWindowExW(
         0, L"BUTTON", L"Экспорт CSV…", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
         10, hwnd_, reinterpret_cast<HMENU>(kExportId), instance, nullptr);
-    // 820 × 560 at the window's density.
-    SetWindowPos(hwnd_, nullptr, 0, 0, Px(820), Px(560), SWP_NOMOVE | SWP_NOZORDER);
+    // The box first: the controls in it lie above it.
+    optionsBox_ = MakeChild(hwnd_, L"BUTTON", kHistoryOptionsCaption, BS_GROUPBOX, 0);
+    const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
+    MakeChild(hwnd_, L"BUTTON", kTrayTipTodayCaption, check, kTrayTipTodayId);
+    MakeChild(hwnd_, L"BUTTON", kStaleTrayCaption, check, kStaleTrayId);
+    for (std::size_t i = 0; i < levelArrows_.size(); ++i) {
+        const int checkId = i == 0 ? kFrostAlertId : kHeatAlertId;
+        MakeChild(hwnd_, L"BUTTON", i == 0 ? kFrostAlertCaption : kHeatAlertCaption, check,
+                  checkId);
+        const HWND edit = MakeChild(hwnd_, L"EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | ES_RIGHT,
+                                    checkId + 1, WS_EX_CLIENTEDGE);
+        // The arrows step the level themselves (the field shows a decimal).
+        levelArrows_[i] = MakeChild(hwnd_, UPDOWN_CLASSW, "", UDS_ARROWKEYS, 0);
+        SendMessageW(levelArrows_[i], UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        SendMessageW(levelArrows_[i], UDM_SETRANGE32, static_cast<WPARAM>(-1000), 1000);
+        SendMessageW(levelArrows_[i], UDM_SETPOS32, 0, 0);
+        levelUnits_[i] = MakeChild(hwnd_, L"STATIC", kAlertLevelUnit, SS_LEFT, 0);
+    }
+    ShowOptions(options);
+    // 820 × 680 at the window's density.
+    SetWindowPos(hwnd_, nullptr, 0, 0, Px(820), Px(680), SWP_NOMOVE | SWP_NOZORDER);
     CreateFonts();
     Layout();
 }
@@ -73,14 +107,94 @@ frmHistory::~frmHistory() {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
     }
-    if (font_ != nullptr) {
-        DeleteObject(font_);
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(backBrush_)}) {
+        if (object != nullptr) {
+            DeleteObject(object);
+        }
     }
 }
 
 void frmHistory::ApplyScheme(const ColorScheme& scheme) {
     look_ = {ToColorRef(scheme.CSF), ToColorRef(scheme.CSNa), ToColorRef(scheme.CST)};
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    if (backBrush_ != nullptr) {
+        DeleteObject(backBrush_);
+    }
+    backBrush_ = CreateSolidBrush(look_.Back);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void frmHistory::ShowOptions(const HistoryOptions& options) {
+    options_ = options;
+    Button_SetCheck(Child(kTrayTipTodayId), options.TrayTipToday ? BST_CHECKED : BST_UNCHECKED);
+    Button_SetCheck(Child(kStaleTrayId), options.StaleTray ? BST_CHECKED : BST_UNCHECKED);
+    Button_SetCheck(Child(kFrostAlertId), options.FrostAlert ? BST_CHECKED : BST_UNCHECKED);
+    Button_SetCheck(Child(kHeatAlertId), options.HeatAlert ? BST_CHECKED : BST_UNCHECKED);
+    ShowLevel(kFrostLevelId, options.FrostLevel);
+    ShowLevel(kHeatLevelId, options.HeatLevel);
+}
+
+void frmHistory::ShowLevel(int editId, double level) {
+    showingLevel_ = true;
+    SetWindowTextW(Child(editId), Widen(WriteAlertLevel(level, LocaleDecimalSeparator())).c_str());
+    showingLevel_ = false;
+}
+
+void frmHistory::OptionsChanged() {
+    options_.ChartPeriod = shown_.Period;
+    if (optionsChanged) {
+        optionsChanged(options_);
+    }
+}
+
+void frmHistory::OptionEdited(int id, int code) {
+    if (id == kFrostLevelId || id == kHeatLevelId) {
+        double& level = LevelOf(options_, id);
+        if (code == EN_KILLFOCUS) {
+            ShowLevel(id, level);  // what was typed, as it is used
+        } else if (code == EN_CHANGE && !showingLevel_) {
+            const HWND edit = Child(id);
+            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(
+                GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+            const auto typed = ReadAlertLevel(Narrow(text));
+            if (typed && *typed != level) {
+                level = *typed;
+                OptionsChanged();
+            }
+        }
+        return;
+    }
+    if (code != BN_CLICKED) {
+        return;
+    }
+    const bool on = Button_GetCheck(Child(id)) == BST_CHECKED;
+    switch (id) {
+        case kTrayTipTodayId:
+            options_.TrayTipToday = on;
+            break;
+        case kStaleTrayId:
+            options_.StaleTray = on;
+            break;
+        case kFrostAlertId:
+            options_.FrostAlert = on;
+            break;
+        case kHeatAlertId:
+            options_.HeatAlert = on;
+            break;
+        default:
+            return;
+    }
+    OptionsChanged();
+}
+
+void frmHistory::StepLevel(int editId, int delta) {
+    double& level = LevelOf(options_, editId);
+    const double stepped = StepAlertLevel(level, delta);
+    ShowLevel(editId, stepped);
+    if (stepped != level) {
+        level = stepped;
+        OptionsChanged();
+    }
 }
 
 void frmHistory::LoadPeriod(int period) {
@@ -103,7 +217,8 @@ RECT frmHistory::ChartArea() const {
     RECT client{};
     GetClientRect(hwnd_, &client);
     client.top = Px(kMargin + kHeader + kButtons + kMargin);
-    client.bottom = std::max(client.top + 1, client.bottom - static_cast<LONG>(Px(kStatus)));
+    client.bottom =
+        std::max(client.top + 1, client.bottom - static_cast<LONG>(Px(kStatus + kOptions)));
     return client;
 }
 
@@ -114,10 +229,13 @@ void frmHistory::CreateFonts() {
     font_ = CreateFontW(-Px(12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
                         DEFAULT_PITCH | FF_SWISS, L"Tahoma");
-    for (HWND button : periodButtons_) {
-        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    }
-    SendMessageW(exportButton_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    EnumChildWindows(
+        hwnd_,
+        [](HWND child, LPARAM font) {
+            SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(font_));
 }
 
 void frmHistory::Layout() {
@@ -130,6 +248,30 @@ void frmHistory::Layout() {
         x += Px(88);
     }
     MoveWindow(exportButton_, client.right - Px(kMargin + 120), top, Px(120), Px(kButtons), TRUE);
+
+    // The options' box under the status lines: two long check boxes, then the alerts with
+    // their level fields.
+    const int boxTop = static_cast<int>(ChartArea().bottom) + Px(kStatus);
+    const int boxWidth = std::max(Px(100), static_cast<int>(client.right) - Px(2 * kMargin));
+    MoveWindow(optionsBox_, Px(kMargin), boxTop, boxWidth, Px(kOptions - kMargin), TRUE);
+    const int left = Px(2 * kMargin);
+    const int rowsTop = boxTop + Px(20);
+    const int checkWidth = Px(270), editWidth = Px(56), arrowsWidth = Px(18);
+    for (const int id : {kTrayTipTodayId, kStaleTrayId}) {
+        MoveWindow(Child(id), left, rowsTop + (id - kTrayTipTodayId) * Px(kRow),
+                   boxWidth - Px(2 * kMargin), Px(kRow - 2), TRUE);
+    }
+    for (std::size_t i = 0; i < levelArrows_.size(); ++i) {
+        const int checkId = i == 0 ? kFrostAlertId : kHeatAlertId;
+        const int y = rowsTop + static_cast<int>(2 + i) * Px(kRow);
+        MoveWindow(Child(checkId), left, y, checkWidth, Px(kRow - 2), TRUE);
+        int x = left + checkWidth + Px(4);
+        MoveWindow(Child(checkId + 1), x, y, editWidth, Px(kRow - 2), TRUE);
+        x += editWidth;
+        MoveWindow(levelArrows_[i], x, y, arrowsWidth, Px(kRow - 2), TRUE);
+        x += arrowsWidth + Px(6);
+        MoveWindow(levelUnits_[i], x, y + Px(3), Px(30), Px(kRow - 6), TRUE);
+    }
 }
 
 void frmHistory::Paint(HDC dc) {
@@ -288,14 +430,33 @@ LRESULT frmHistory::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const int id = LOWORD(wParam);
             if (id >= kPeriodId && id < kPeriodId + static_cast<int>(periodButtons_.size())) {
                 LoadPeriod(id - kPeriodId);
-                if (periodChosen) {
-                    periodChosen(shown_.Period);
-                }
+                OptionsChanged();
             } else if (id == kExportId) {
                 ChooseExportFile();
+            } else {
+                OptionEdited(id, HIWORD(wParam));
             }
             return 0;
         }
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            for (std::size_t i = 0; i < levelArrows_.size(); ++i) {
+                if (header->hwndFrom == levelArrows_[i] && header->code == UDN_DELTAPOS) {
+                    StepLevel(i == 0 ? kFrostLevelId : kHeatLevelId,
+                              reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+                    return 1;  // the arrows keep their middle position
+                }
+            }
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+            if (backBrush_ != nullptr) {
+                const auto dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, look_.Text);
+                SetBkColor(dc, look_.Back);
+                return reinterpret_cast<LRESULT>(backBrush_);
+            }
+            return DefWindowProcW(hwnd_, message, wParam, lParam);
         case WM_CLOSE:
             ShowWindow(hwnd_, SW_HIDE);
             return 0;

@@ -1,6 +1,8 @@
 // Frost and heat alerts with their hysteresis, and the stale-tray rule, on a fake clock.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "client/history/core/HistoryMath.h"
 #include "client/history/core/HistoryOptions.h"
 #include "client/history/core/StaleTray.h"
@@ -150,6 +152,31 @@ TEST(HistoryOptions, OffByDefaultReadBackAndDamagedValuesFallBack) {
     EXPECT_EQ(read.FrostLevel, 0);
     EXPECT_EQ(read.HeatLevel, 30);
     EXPECT_FALSE(read.StaleTray);
+}
+
+TEST(HistoryOptions, LevelFieldTextIsReadRoundedAndKeptInRange) {
+    struct Case {
+        const char* text;
+        std::optional<double> level;
+    };
+    for (const Case& c : std::vector<Case>{{"-2,5", -2.5},
+                                           {" 27.04 ", 27.0},
+                                           {"0,05", 0.1},
+                                           {"-0,01", 0.0},
+                                           {"-75", -60.0},
+                                           {"61,5", 60.0},
+                                           {"", std::nullopt},
+                                           {"-", std::nullopt},
+                                           {"1,5°", std::nullopt}}) {
+        EXPECT_EQ(ReadAlertLevel(c.text), c.level) << c.text;
+    }
+    EXPECT_EQ(WriteAlertLevel(-2.5, ','), "-2,5");
+    EXPECT_EQ(WriteAlertLevel(30, '.'), "30.0");
+    EXPECT_EQ(WriteAlertLevel(-0.01, ','), "0,0");
+    EXPECT_EQ(StepAlertLevel(-0.5, 1), 0.0);
+    EXPECT_EQ(StepAlertLevel(0.2, -1), -0.3);
+    EXPECT_EQ(StepAlertLevel(59.8, 1), 60.0);
+    EXPECT_EQ(StepAlertLevel(-60, -3), -60.0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The Windows history window: the chart drawn into a memory bitmap for a table of cases and
-// checked on pixels, the pointer, the period buttons and the CSV file.
+// checked on pixels, the pointer, the period buttons, the options' controls and the CSV file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,8 @@
 #include <iterator>
 
 #include "client/history/win/frmHistory.h"
+#include "client/settings/core/TextForms.h"
+#include "common/win/WideText.h"
 #include "tests/client/history/core/ScanStore.h"
 #include "tests/client/win/WinTestSupport.h"
 
@@ -133,20 +135,20 @@ TEST_F(HistoryChartTest, ThePointerDrawsACrossLineAtItsReading) {
 
 class HistoryWindowTest : public ::testing::Test {
 protected:
-    frmHistory& Open(std::vector<Reading> rows) {
+    frmHistory& Open(std::vector<Reading> rows, const HistoryOptions& options = {}) {
         store.rows = std::move(rows);
         HistorySources sources{[this] { return std::make_unique<VectorStore>(store); }, nullptr,
                                [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
                                [] { return kNow; }};
-        window = std::make_unique<frmHistory>(std::move(sources), 0);
-        window->periodChosen = [this](int period) { chosen.push_back(period); };
+        window = std::make_unique<frmHistory>(std::move(sources), options);
+        window->optionsChanged = [this](const HistoryOptions& o) { changes.push_back(o); };
         window->Reload();
         return *window;
     }
 
     VectorStore store;
     std::unique_ptr<frmHistory> window;
-    std::vector<int> chosen;
+    std::vector<HistoryOptions> changes;
 };
 
 TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
@@ -159,7 +161,8 @@ TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
     EXPECT_EQ(w.Shown().Header, "Сегодня: нет данных");
 
     SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);  // "7 дней"
-    EXPECT_EQ(chosen, std::vector<int>{1});
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].ChartPeriod, 1);
     EXPECT_EQ(w.Shown().Period, 1);
     EXPECT_EQ(w.Shown().Data.Count, 4u);
 
@@ -193,6 +196,87 @@ TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
     EXPECT_FALSE(refused->empty());
     store.failing = HistoryFault::Busy;
     EXPECT_EQ(w.ExportCsv(path), DescribeFault(HistoryFault::Busy));
+}
+
+TEST_F(HistoryWindowTest, OptionControlsShowTheOptionsAndPassEachChange) {
+    const HistoryOptions given{false, true, true, -2.5, false, 27, 2};
+    frmHistory& w = Open({}, given);
+    const auto control = [&w](int id) { return GetDlgItem(w.Handle(), id); };
+    const auto checked = [&](int id) { return Button_GetCheck(control(id)) == BST_CHECKED; };
+    const auto text = [&](int id) {
+        wchar_t buffer[32]{};
+        GetWindowTextW(control(id), buffer, 32);
+        return Narrow(buffer);
+    };
+    const auto level = [](double value) {
+        return WriteAlertLevel(value, LocaleDecimalSeparator());
+    };
+    const auto shows = [&](const HistoryOptions& o) {
+        EXPECT_EQ(checked(frmHistory::kTrayTipTodayId), o.TrayTipToday);
+        EXPECT_EQ(checked(frmHistory::kStaleTrayId), o.StaleTray);
+        EXPECT_EQ(checked(frmHistory::kFrostAlertId), o.FrostAlert);
+        EXPECT_EQ(checked(frmHistory::kHeatAlertId), o.HeatAlert);
+        EXPECT_EQ(text(frmHistory::kFrostLevelId), level(o.FrostLevel));
+        EXPECT_EQ(text(frmHistory::kHeatLevelId), level(o.HeatLevel));
+    };
+    shows(given);
+    EXPECT_EQ(text(frmHistory::kFrostAlertId), kFrostAlertCaption);
+    EXPECT_TRUE(changes.empty());  // showing is no change
+
+    // Each change passes all the options, the shown period with them.
+    HistoryOptions want = given;
+    const auto passed = [&](std::size_t count) {
+        ASSERT_EQ(changes.size(), count);
+        EXPECT_EQ(changes.back(), want);
+    };
+    struct Box {
+        int id;
+        bool HistoryOptions::*field;
+    };
+    for (const Box box : {Box{frmHistory::kTrayTipTodayId, &HistoryOptions::TrayTipToday},
+                          Box{frmHistory::kStaleTrayId, &HistoryOptions::StaleTray},
+                          Box{frmHistory::kFrostAlertId, &HistoryOptions::FrostAlert},
+                          Box{frmHistory::kHeatAlertId, &HistoryOptions::HeatAlert}}) {
+        SendMessageW(control(box.id), BM_CLICK, 0, 0);
+        want.*box.field = !(want.*box.field);
+        SCOPED_TRACE(box.id);
+        passed(static_cast<std::size_t>(box.id - frmHistory::kTrayTipTodayId + 1 -
+                                        (box.id > frmHistory::kFrostLevelId ? 1 : 0)));
+    }
+
+    // Typed levels, with either separator; a text that is no number passes nothing, and
+    // leaving the field shows the level in use.
+    SetWindowTextW(control(frmHistory::kFrostLevelId), L"-7,5");
+    want.FrostLevel = -7.5;
+    passed(5);
+    SetWindowTextW(control(frmHistory::kHeatLevelId), L"35.5");
+    want.HeatLevel = 35.5;
+    passed(6);
+    SetWindowTextW(control(frmHistory::kHeatLevelId), L"-");
+    EXPECT_EQ(changes.size(), 6u);
+    SendMessageW(w.Handle(), WM_COMMAND, MAKEWPARAM(frmHistory::kHeatLevelId, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(control(frmHistory::kHeatLevelId)));
+    EXPECT_EQ(text(frmHistory::kHeatLevelId), level(35.5));
+
+    // The arrow keys of a field step by half a degree and stop at the range's end.
+    SendMessageW(control(frmHistory::kFrostLevelId), WM_KEYDOWN, VK_DOWN, 0);
+    want.FrostLevel = -8;
+    passed(7);
+    EXPECT_EQ(text(frmHistory::kFrostLevelId), level(-8));
+    SetWindowTextW(control(frmHistory::kHeatLevelId), L"59,8");
+    want.HeatLevel = 59.8;
+    passed(8);
+    SendMessageW(control(frmHistory::kHeatLevelId), WM_KEYDOWN, VK_UP, 0);
+    want.HeatLevel = kAlertLevelMax;
+    passed(9);
+    SendMessageW(control(frmHistory::kHeatLevelId), WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(changes.size(), 9u);
+    EXPECT_EQ(text(frmHistory::kHeatLevelId), level(kAlertLevelMax));
+
+    // Options stored elsewhere (the options dialog) are shown without passing a change.
+    w.ShowOptions(given);
+    shows(given);
+    EXPECT_EQ(changes.size(), 9u);
 }
 
 }  // namespace
