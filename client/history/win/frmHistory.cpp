@@ -265,12 +265,11 @@ void frmHistory::Layout() {
         const int checkId = i == 0 ? kFrostAlertId : kHeatAlertId;
         const int y = rowsTop + static_cast<int>(2 + i) * Px(kRow);
         MoveWindow(Child(checkId), left, y, checkWidth, Px(kRow - 2), TRUE);
-        int x = left + checkWidth + Px(4);
-        MoveWindow(Child(checkId + 1), x, y, editWidth, Px(kRow - 2), TRUE);
-        x += editWidth;
-        MoveWindow(levelArrows_[i], x, y, arrowsWidth, Px(kRow - 2), TRUE);
-        x += arrowsWidth + Px(6);
-        MoveWindow(levelUnits_[i], x, y + Px(3), Px(30), Px(kRow - 6), TRUE);
+        const int edit = left + checkWidth + Px(4);
+        MoveWindow(Child(checkId + 1), edit, y, editWidth, Px(kRow - 2), TRUE);
+        MoveWindow(levelArrows_[i], edit + editWidth, y, arrowsWidth, Px(kRow - 2), TRUE);
+        MoveWindow(levelUnits_[i], edit + editWidth + arrowsWidth + Px(6), y + Px(3), Px(30),
+                   Px(kRow - 6), TRUE);
     }
 }
 

@@ -1,6 +1,8 @@
 // The Windows history window: the chart drawn into a memory bitmap for a table of cases and
 // checked on pixels, the pointer, the period buttons, the options' controls and the CSV file.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <windowsx.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -204,8 +206,8 @@ TEST_F(HistoryWindowTest, OptionControlsShowTheOptionsAndPassEachChange) {
     const auto control = [&w](int id) { return GetDlgItem(w.Handle(), id); };
     const auto checked = [&](int id) { return Button_GetCheck(control(id)) == BST_CHECKED; };
     const auto text = [&](int id) {
-        wchar_t buffer[32]{};
-        GetWindowTextW(control(id), buffer, 32);
+        wchar_t buffer[128]{};
+        GetWindowTextW(control(id), buffer, 128);
         return Narrow(buffer);
     };
     const auto level = [](double value) {
