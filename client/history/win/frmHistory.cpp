@@ -68,6 +68,7 @@ frmHistory::frmHistory(HistorySources sources, const HistoryOptions& options, HW
                         CW_USEDEFAULT, CW_USEDEFAULT, 820, 560, owner, nullptr, instance, this);
     const UINT dpi = GetDpiForWindow(hwnd_);
     dpi_ = dpi != 0 ? dpi : 96;
+    backBrush_ = CreateSolidBrush(look_.Back);
     for (std::size_t i = 0; i < periodButtons_.size(); ++i) {
         periodButtons_[i] = CreateWindowExW(
             0, L"BUTTON", Widen(kPeriodCaptions[i]).c_str(),
@@ -77,8 +78,6 @@ frmHistory::frmHistory(HistorySources sources, const HistoryOptions& options, HW
     exportButton_ = CreateWindowExW(
         0, L"BUTTON", L"Экспорт CSV…", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
         10, hwnd_, reinterpret_cast<HMENU>(kExportId), instance, nullptr);
-    // The box first: the controls in it lie above it.
-    optionsBox_ = MakeChild(hwnd_, L"BUTTON", kHistoryOptionsCaption, BS_GROUPBOX, 0);
     const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
     MakeChild(hwnd_, L"BUTTON", kTrayTipTodayCaption, check, kTrayTipTodayId);
     MakeChild(hwnd_, L"BUTTON", kStaleTrayCaption, check, kStaleTrayId);
@@ -116,9 +115,7 @@ frmHistory::~frmHistory() {
 
 void frmHistory::ApplyScheme(const ColorScheme& scheme) {
     look_ = {ToColorRef(scheme.CSF), ToColorRef(scheme.CSNa), ToColorRef(scheme.CST)};
-    if (backBrush_ != nullptr) {
-        DeleteObject(backBrush_);
-    }
+    DeleteObject(backBrush_);
     backBrush_ = CreateSolidBrush(look_.Back);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
@@ -253,7 +250,6 @@ void frmHistory::Layout() {
     // their level fields.
     const int boxTop = static_cast<int>(ChartArea().bottom) + Px(kStatus);
     const int boxWidth = std::max(Px(100), static_cast<int>(client.right) - Px(2 * kMargin));
-    MoveWindow(optionsBox_, Px(kMargin), boxTop, boxWidth, Px(kOptions - kMargin), TRUE);
     const int left = Px(2 * kMargin);
     const int rowsTop = boxTop + Px(20);
     const int checkWidth = Px(270), editWidth = Px(56), arrowsWidth = Px(18);
@@ -299,6 +295,10 @@ void frmHistory::Paint(HDC dc) {
         ChartText(graphics, exportError_.empty() ? shown_.Status : exportError_,
                   static_cast<float>(Px(kMargin)), static_cast<float>(chart.bottom + Px(2)),
                   11.0f * Scale(), false, look_.Text);
+        // The options' heading; their controls lie under it.
+        ChartText(graphics, std::string(kHistoryOptionsCaption), static_cast<float>(Px(kMargin)),
+                  static_cast<float>(chart.bottom + Px(kStatus)), 12.0f * Scale(), true,
+                  look_.Text);
     }
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     SelectObject(memory, old);
@@ -448,14 +448,12 @@ LRESULT frmHistory::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_CTLCOLORSTATIC:
-            if (backBrush_ != nullptr) {
-                const auto dc = reinterpret_cast<HDC>(wParam);
-                SetTextColor(dc, look_.Text);
-                SetBkColor(dc, look_.Back);
-                return reinterpret_cast<LRESULT>(backBrush_);
-            }
-            return DefWindowProcW(hwnd_, message, wParam, lParam);
+        case WM_CTLCOLORSTATIC: {  // the check boxes and the units on the window's colour
+            const auto dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, look_.Text);
+            SetBkColor(dc, look_.Back);
+            return reinterpret_cast<LRESULT>(backBrush_);
+        }
         case WM_CLOSE:
             ShowWindow(hwnd_, SW_HIDE);
             return 0;

@@ -84,7 +84,6 @@ private:
     HWND hwnd_ = nullptr;
     std::array<HWND, 4> periodButtons_{};
     HWND exportButton_ = nullptr;
-    HWND optionsBox_ = nullptr;
     std::array<HWND, 2> levelArrows_{}, levelUnits_{};
     HFONT font_ = nullptr;
     HBRUSH backBrush_ = nullptr;
