@@ -18,7 +18,7 @@ constexpr wchar_t kClass[] = L"NorvelaHistory";
 constexpr int kPeriodId = 100;  // 100 … 103
 constexpr int kExportId = 110;
 // Heights in pixels at 96 DPI: the header line, the button row, the status lines, the
-// options' box and a row in it.
+// options under them (their heading and four rows) and one row of them.
 constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36, kOptions = 132, kRow = 24;
 
 double& LevelOf(HistoryOptions& options, int editId) {
