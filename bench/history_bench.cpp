@@ -10,36 +10,30 @@
 //   window   the whole window: reduction, chart, first paint ("first": the first history
 //            window of the process, which also sets up the chart module)
 //   start    the recorder's read of the last year at start-up (not on the UI thread)
-// Usage: norvela_history_bench (offscreen by default).
+// Usage: norvela_history_bench (Linux: the Qt window, offscreen by default; Windows: the
+// GDI+ window, under wine for information only).
 
-#include <QApplication>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "bench/HistoryBenchFace.h"
 #include "client/history/core/HistoryMath.h"
 #include "client/history/core/SqliteHistoryStore.h"
-#include "client/history/ui/frmHistory.h"
 
 using namespace norvela;
+using norvela::bench::CpuMs;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int kRuns = 7;
 constexpr int kColumns = 800;
-
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Median wall-clock and CPU milliseconds of a body, after one run that warms up.
 struct Figures {
@@ -66,23 +60,19 @@ Figures Median(const std::function<void()>& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    // As in the client, a window with text is up before the history window opens.
-    QLabel mainWindow(QStringLiteral("-10.5 °C 13.12.2026 в 01:42"));
-    mainWindow.show();
-    mainWindow.grab();
-    QTemporaryDir dir;
+    bench::StartFace(argc, argv);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("norvela-history-bench-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
     const UtcSeconds now = UtcOf(ToLocalSeconds(MakeDateTime(2026, 12, 12, 12, 0)));
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "days", "rows", "file (ms)", "window (ms)",
                 "start (ms)");
     std::printf("%-5s %7s  %-17s %-26s %-17s\n", "", "", "wall    cpu", "wall    cpu  first",
                 "wall    cpu");
     for (const auto& [days, period] : {std::pair{1, 0}, std::pair{30, 2}, std::pair{365, 3}}) {
-        const std::string path =
-            (dir.path() + QStringLiteral("/history-%1.sqlite").arg(days)).toStdString();
+        const std::string path = (dir / ("history-" + std::to_string(days) + ".sqlite")).string();
         {
             std::vector<Reading> readings;
             for (UtcSeconds t = now - days * kSecondsPerDay + 60; t <= now; t += 60) {
@@ -112,24 +102,24 @@ int main(int argc, char** argv) {
         HistoryOptions options;
         options.ChartPeriod = period;
         const Figures window = Median([&] {
-            frmHistory w({[&path]() -> std::unique_ptr<HistoryStore> {
-                              return std::make_unique<SqliteHistoryStore>(
-                                  path, SqliteHistoryStore::Mode::Read, 100);
-                          },
-                          [&recorder](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
-                              return recorder.FeedChart(from, to, reducer);
-                          },
-                          [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
-                          [now] { return now; }},
-                         options);
-            w.resize(kColumns + 80, 600);
-            w.Reload();
-            w.show();
-            w.grab();  // the first paint, chart included
+            bench::OpenHistoryWindow(
+                {[&path]() -> std::unique_ptr<HistoryStore> {
+                     return std::make_unique<SqliteHistoryStore>(
+                         path, SqliteHistoryStore::Mode::Read, 100);
+                 },
+                 [&recorder](UtcSeconds from, UtcSeconds to, ChartReducer& reducer) {
+                     return recorder.FeedChart(from, to, reducer);
+                 },
+                 [] { return HistoryRecorder::Status{}; }, [] { return DayStats{}; },
+                 [now] { return now; }},
+                options, kColumns);
         });
         std::printf("%-5d %7zu  %6.1f %6.1f    %6.1f %6.1f %6.1f    %6.1f %6.1f\n", days, rows,
                     file.wall, file.cpu, window.wall, window.cpu, window.first, start.wall,
                     start.cpu);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    bench::EndFace();
     return 0;
 }
