@@ -170,6 +170,14 @@ protected:
                                    &process_));
     }
 
+    // Closes the program: WM_CLOSE to its owner window.
+    void Close() {
+        HWND owner = nullptr;
+        ASSERT_TRUE(
+            WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
+        PostMessageW(owner, WM_CLOSE, 0, 0);
+    }
+
     // After a close or the session's end: status 0, and where and how the window was is
     // written.
     void ExpectEndedInOrderWithTheWindowStateWritten() {
@@ -209,10 +217,7 @@ TEST_P(ClientProcessTest, PollsShowsStoresChecksTheVersionStartsTheNoticeAndEnds
     std::replace(temper.begin(), temper.end(), ',', '.');  // the user's decimal separator
     EXPECT_EQ(temper, "-7.4");
 
-    HWND owner = nullptr;
-    ASSERT_TRUE(
-        WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
-    PostMessageW(owner, WM_CLOSE, 0, 0);
+    Close();
     ExpectEndedInOrderWithTheWindowStateWritten();
 }
 
@@ -261,10 +266,7 @@ TEST_P(ClientProcessTest, RecordsEachNewReadingOnceInTheHistoryFile) {
     }
     // One more request: the last reply has been handled.
     ASSERT_FALSE(server.Receive().empty());
-    HWND owner = nullptr;
-    ASSERT_TRUE(
-        WaitFor([&] { return (owner = FindOwnerWindow(process_.dwProcessId)) != nullptr; }));
-    PostMessageW(owner, WM_CLOSE, 0, 0);
+    Close();
     ASSERT_EQ(WaitForSingleObject(process_.hProcess, 15000), WAIT_OBJECT_0);
 
     const fs::path file = folder_ / "Norvela" / "history.sqlite";
