@@ -29,6 +29,12 @@ Civil CivilOf(std::int64_t seconds) {
             inDay % 60};
 }
 
+// A period's index into kChartPeriodDays, clamped.
+std::size_t PeriodIndex(int period) {
+    return static_cast<std::size_t>(
+        std::clamp(period, 0, static_cast<int>(kChartPeriodDays.size()) - 1));
+}
+
 // A whole number with the minus sign U+2212.
 std::string WholeText(double value) {
     const long long whole = std::llround(value);
@@ -76,11 +82,10 @@ std::string StatusText(const HistorySources& sources, const std::optional<std::s
 ShownPeriod LoadShownPeriod(const HistorySources& sources, int period, int columns,
                             double correction) {
     ShownPeriod shown;
-    shown.Period = std::clamp(period, 0, static_cast<int>(kChartPeriodDays.size()) - 1);
+    shown.Period = static_cast<int>(PeriodIndex(period));
     shown.Header = TodayHeaderText(sources.today());
     shown.To = sources.now();
-    shown.From =
-        shown.To - kChartPeriodDays[static_cast<std::size_t>(shown.Period)] * kSecondsPerDay + 1;
+    shown.From = shown.To - kChartPeriodDays[PeriodIndex(period)] * kSecondsPerDay + 1;
     ChartReducer reducer(shown.From, shown.To, std::max(columns, 1), correction);
     std::optional<std::string> readFault;
     const bool fromBuckets = reducer.ColumnSeconds() >= kBucketSeconds && sources.summary &&
@@ -100,19 +105,40 @@ ShownPeriod LoadShownPeriod(const HistorySources& sources, int period, int colum
 }
 
 std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period) {
-    std::vector<AxisTick> ticks;
-    for (int i = 0; i < kTimeTicks; ++i) {
-        const UtcSeconds t = from + (to - from) * i / (kTimeTicks - 1);
-        const Civil c = CivilOf(LocalOf(t));
-        char text[16];
-        if (period == 0) {
-            std::snprintf(text, sizeof text, "%02u:%02u", c.Hour, c.Minute);
-        } else if (period == 3) {
-            std::snprintf(text, sizeof text, "%02u.%02u.%02d", c.Day, c.Month, c.Year % 100);
-        } else {
-            std::snprintf(text, sizeof text, "%02u.%02u", c.Day, c.Month);
+    using namespace std::chrono;
+    const int length = kChartPeriodDays[PeriodIndex(period)];  // in days
+    const auto dayOf = [](UtcSeconds t) { return floor<days>(sys_seconds{seconds{LocalOf(t)}}); };
+    // The local days marked (by their day of the month) and the hours marked on them.
+    const auto marked = [length](unsigned dayOfMonth) {
+        if (length <= 7) {
+            return true;
         }
-        ticks.push_back({static_cast<double>(t), text});
+        return length <= 31 ? dayOfMonth % 5 == 1 && dayOfMonth <= 26 : dayOfMonth == 1;
+    };
+    const int hourStep = length == 1 ? 3 : 24;
+    std::vector<AxisTick> ticks;
+    UtcSeconds last = from - 1;
+    for (sys_days day = dayOf(from); day <= dayOf(to); day += days{1}) {
+        if (!marked(static_cast<unsigned>(year_month_day{day}.day()))) {
+            continue;
+        }
+        for (int hour = 0; hour < 24; hour += hourStep) {
+            const UtcSeconds t = UtcOf(sys_seconds{day}.time_since_epoch().count() + hour * 3600);
+            if (t <= last || t > to) {
+                continue;  // before the period, or a skipped hour already marked
+            }
+            const Civil c = CivilOf(LocalOf(t));
+            char text[16];
+            if (length == 1) {
+                std::snprintf(text, sizeof text, "%02u:%02u", c.Hour, c.Minute);
+            } else if (length <= 31) {
+                std::snprintf(text, sizeof text, "%02u.%02u", c.Day, c.Month);
+            } else {
+                std::snprintf(text, sizeof text, "%02u.%04d", c.Month, c.Year);
+            }
+            ticks.push_back({static_cast<double>(t), text});
+            last = t;
+        }
     }
     return ticks;
 }

@@ -57,10 +57,15 @@ struct AxisTick {
     bool operator==(const AxisTick&) const = default;
 };
 
-// Seven evenly spaced ticks from `from` to `to`, labelled in the user's zone: "HH:MM" for
-// 24 hours, "DD.MM" for 7 and 30 days, "DD.MM.YY" for a year (which starts and ends on the
-// same day and month).
-inline constexpr int kTimeTicks = 7;
+// The time axis of a period (index into kChartPeriodDays) shown from `from` to `to`: marks
+// on calendar times of the user's zone that lie in [from, to], earlier first (the period's
+// ends are not marked for being ends):
+// - 24 hours: every third whole hour (00:00, 03:00 … 21:00), "HH:00", about eight marks;
+// - 7 days: every midnight, "DD.MM";
+// - 30 days: the midnights of the 1st, 6th, 11th, 16th, 21st and 26th of each month,
+//   "DD.MM", about six;
+// - 365 days: the midnight of each month's first day, "MM.YYYY".
+// A midnight or hour that daylight saving skips is marked where its day or hour begins.
 std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period);
 
 // The value axis: a whole-degree range around the data with a round step (1, 2, 5, 10 …)

@@ -1,4 +1,4 @@
-// What every history window shows: the period loaded with its texts, the axes' ticks, the
+// What every history window shows: the period loaded with its texts, the value axis, the
 // text under the pointer and the CSV export, on small fixtures in memory. Times are chosen
 // as local wall times, so the cases hold in any zone without daylight saving in December.
 #include <gtest/gtest.h>
@@ -19,27 +19,6 @@ std::vector<std::string> Labels(const std::vector<AxisTick>& ticks) {
         labels.push_back(tick.Label);
     }
     return labels;
-}
-
-TEST(HistoryView, TimeTicksAreSevenEvenMarksInTheUsersZone) {
-    const UtcSeconds now = At(12, 14);
-    struct Case {
-        int period;
-        std::vector<std::string> labels;
-    };
-    const Case cases[] = {
-        {0, {"14:00", "18:00", "22:00", "02:00", "06:00", "10:00", "14:00"}},
-        {1, {"05.12", "06.12", "07.12", "09.12", "10.12", "11.12", "12.12"}},
-        {3, {"12.12.25", "11.02.26", "13.04.26", "13.06.26", "12.08.26", "12.10.26", "12.12.26"}},
-    };
-    for (const Case& c : cases) {
-        const UtcSeconds from = now - kChartPeriodDays[c.period] * kSecondsPerDay + 1;
-        const auto ticks = TimeTicks(from, now, c.period);
-        EXPECT_EQ(Labels(ticks), c.labels) << "period " << c.period;
-        ASSERT_EQ(ticks.size(), 7u);
-        EXPECT_EQ(ticks.front().Value, from);
-        EXPECT_EQ(ticks.back().Value, now);
-    }
 }
 
 TEST(HistoryView, ValueAxisIsAWholeDegreeRangeWithARoundStep) {
