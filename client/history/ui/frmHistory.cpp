@@ -37,12 +37,12 @@ double Ms(UtcSeconds t) {
     return static_cast<double>(t) * 1000.0;
 }
 
-// An axis with the core's ticks as labels. Qt keys an axis's labels by their text: a
-// repeated label (24 hours start and end at the same minute) gets an invisible mark.
-QCategoryAxis* TickAxis(const std::vector<AxisTick>& ticks, double scale) {
+// An axis from `low` to `high` with the core's ticks as labels. Qt keys an axis's labels by
+// their text: a repeated label would get an invisible mark.
+QCategoryAxis* TickAxis(const std::vector<AxisTick>& ticks, double scale, double low, double high) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(ticks.front().Value * scale);
+    axis->setStartValue(low * scale);
     QStringList used;
     for (const AxisTick& tick : ticks) {
         QString label = Q(tick.Label);
@@ -52,7 +52,7 @@ QCategoryAxis* TickAxis(const std::vector<AxisTick>& ticks, double scale) {
         used.append(label);
         axis->append(label, tick.Value * scale);
     }
-    axis->setRange(ticks.front().Value * scale, ticks.back().Value * scale);
+    axis->setRange(low * scale, high * scale);
     return axis;
 }
 
@@ -212,9 +212,10 @@ void frmHistory::DrawChart() {
     }
     const ChartData& shown = shown_.Data;
     const QColor text = chart->legend()->labelColor();
-    QCategoryAxis* x = TickAxis(TimeTicks(shown_.From, shown_.To, shown_.Period), 1000.0);
+    QCategoryAxis* x = TickAxis(TimeTicks(shown_.From, shown_.To, shown_.Period), 1000.0,
+                                static_cast<double>(shown_.From), static_cast<double>(shown_.To));
     const ValueAxis values = ValueAxisFor(shown);
-    QCategoryAxis* y = TickAxis(values.Ticks, 1.0);
+    QCategoryAxis* y = TickAxis(values.Ticks, 1.0, values.Low, values.High);
     y->setTitleText(QStringLiteral("°C"));
     y->setTitleBrush(text);
     for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{x, y}) {

@@ -3,6 +3,7 @@
 // line and stale tray digits.
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
@@ -117,7 +118,10 @@ protected:
     // The labels the chart's time axis shows, left to right.
     std::vector<std::string> AxisLabels(const QString& pattern) const {
         window->show();
-        QCoreApplication::processEvents();  // the chart lays out the new axis
+        // The chart lays out the new axis; the old one's items go when the event loop
+        // deletes them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         window->grab();
         QCoreApplication::processEvents();
         std::vector<std::pair<double, std::string>> found;
@@ -207,7 +211,8 @@ TEST_F(HistoryWindowTest, ExportsTheShownPeriodAsCsv) {
     EXPECT_TRUE(w.ExportCsv(dir.path() + "/no/such/folder/out.csv").has_value());
 }
 
-// The axis and the extremes' names read in the user's zone: the newest label is now.
+// The axis and the extremes' names read in the user's zone: the time axis marks the zone's
+// whole hours, midnights and months, all drawn from the period's start to now.
 TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
     now = ToLocalSeconds(MakeDateTime(2026, 12, 12, 2, 0));  // UTC
     std::vector<Reading> readings;
@@ -215,35 +220,66 @@ TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
         readings.push_back(R(t, t == now - 3 * 3600 ? 5.0 : 1.0));
     }
     Write(readings);
+    struct Labels {
+        const char* first;
+        const char* last;
+        std::size_t count;
+    };
     struct Case {
         const char* zone;
-        const char* now24h;  // the last label of each period
-        const char* now7d;
-        const char* now365d;
+        Labels hours, days, fifthDays, months;
         const char* maximum;  // the legend's name of the maximum (23:00 UTC)
     };
     const Case cases[] = {
-        {"UTC", "02:00", "12.12", "12.12.26", "11.12.2026 23:00"},
-        {"Europe/Moscow", "05:00", "12.12", "12.12.26", "12.12.2026 02:00"},
-        {"Asia/Yekaterinburg", "07:00", "12.12", "12.12.26", "12.12.2026 04:00"},
-        {"America/New_York", "21:00", "11.12", "11.12.26", "11.12.2026 18:00"},
+        {"UTC",
+         {"03:00", "00:00", 8},
+         {"06.12", "12.12", 7},
+         {"16.11", "11.12", 6},
+         {"01.2026", "12.2026", 12},
+         "11.12.2026 23:00"},
+        {"Europe/Moscow",
+         {"06:00", "03:00", 8},
+         {"06.12", "12.12", 7},
+         {"16.11", "11.12", 6},
+         {"01.2026", "12.2026", 12},
+         "12.12.2026 02:00"},
+        {"Asia/Yekaterinburg",
+         {"09:00", "06:00", 8},
+         {"06.12", "12.12", 7},
+         {"16.11", "11.12", 6},
+         {"01.2026", "12.2026", 12},
+         "12.12.2026 04:00"},
+        {"America/New_York",
+         {"00:00", "21:00", 8},
+         {"05.12", "11.12", 7},
+         {"16.11", "11.12", 6},
+         {"01.2026", "12.2026", 12},
+         "11.12.2026 18:00"},
     };
     for (const Case& c : cases) {
         ScopedZone userZone(c.zone);
         frmHistory& w = Open();
-        for (const auto& [period, pattern, last] :
-             {std::tuple{0, "\\d\\d:\\d\\d", c.now24h}, std::tuple{1, "\\d\\d\\.\\d\\d", c.now7d},
-              std::tuple{3, "\\d\\d\\.\\d\\d\\.\\d\\d", c.now365d}}) {
+        for (const auto& [period, pattern, want] :
+             {std::tuple{0, "\\d\\d:00", c.hours}, std::tuple{1, "\\d\\d\\.\\d\\d", c.days},
+              std::tuple{2, "\\d\\d\\.\\d\\d", c.fifthDays},
+              std::tuple{3, "\\d\\d\\.\\d{4}", c.months}}) {
             w.LoadPeriod(period);
             const auto labels = AxisLabels(QString::fromLatin1(pattern));
             ASSERT_FALSE(labels.empty()) << c.zone << " period " << period;
-            EXPECT_EQ(labels.back(), last) << c.zone << " period " << period;
-            EXPECT_EQ(labels.size(), 7u) << c.zone << " period " << period;
+            EXPECT_EQ(labels.front(), want.first) << c.zone << " period " << period;
+            EXPECT_EQ(labels.back(), want.last) << c.zone << " period " << period;
+            EXPECT_EQ(labels.size(), want.count) << c.zone << " period " << period;
+            // The axis spans the whole period, whatever its first and last marks.
+            const auto* axis =
+                qobject_cast<QCategoryAxis*>(w.Chart()->axes(Qt::Horizontal).value(0));
+            ASSERT_NE(axis, nullptr);
+            const auto days = kChartPeriodDays[static_cast<std::size_t>(period)];
+            EXPECT_EQ(axis->min(), X(now - days * kSecondsPerDay + 1))
+                << c.zone << " period " << period;
+            EXPECT_EQ(axis->max(), X(now)) << c.zone << " period " << period;
         }
         w.LoadPeriod(0);
         EXPECT_EQ(LegendNames().back(), std::string("Максимум +5.0 °C ") + c.maximum) << c.zone;
-        // The first label is a day before the last.
-        EXPECT_EQ(AxisLabels(QStringLiteral("\\d\\d:\\d\\d")).front(), c.now24h) << c.zone;
     }
 }
 
