@@ -32,12 +32,12 @@ bool Near(Gdiplus::Color c, COLORREF want, int tolerance = 40) {
 
 class HistoryChartTest : public ::testing::Test {
 protected:
-    // The period ending kNow, reduced to the chart's columns as the window does.
-    ShownPeriod Period(int period, const std::vector<Point>& readings) {
+    // The period ending `to`, reduced to the chart's columns as the window does.
+    ShownPeriod Period(int period, const std::vector<Point>& readings, UtcSeconds to = kNow) {
         ShownPeriod shown;
         shown.Period = period;
-        shown.To = kNow;
-        shown.From = kNow - kChartPeriodDays[static_cast<std::size_t>(period)] * kSecondsPerDay + 1;
+        shown.To = to;
+        shown.From = to - kChartPeriodDays[static_cast<std::size_t>(period)] * kSecondsPerDay + 1;
         ChartReducer reducer(shown.From, shown.To, ChartColumns(kArea, 1.0f));
         for (const Point& p : readings) {
             reducer.Add(p.T, p.V);
@@ -116,6 +116,50 @@ TEST_F(HistoryChartTest, DrawsTheCasesOnTheRightPixels) {
     const ShownPeriod shown = Period(3, year);
     EXPECT_EQ(shown.Data.Min->T, kNow - 100 * kSecondsPerDay);
     EXPECT_LE(ValueAxisFor(shown.Data).Low, shown.Data.Min->V);
+}
+
+// Each time label stands centred under its mark, moved inward where the mark is too near an
+// end of the plot; no text falls outside the plot under it.
+TEST_F(HistoryChartTest, TimeLabelsStandUnderTheirMarksInsideThePlot) {
+    struct Case {
+        int period;
+        UtcSeconds to;
+    };
+    // The last 24 hours end on a mark; the week starts half an hour before a midnight.
+    const Case cases[] = {{0, kNow}, {1, kNow - 12 * 3600 - 1800}, {2, kNow}, {3, kNow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        const ShownPeriod shown = Period(c.period, {}, c.to);
+        Draw(shown);
+        const ChartFrame frame(shown, ValueAxisFor(shown.Data), kArea, 1.0f);
+        const Gdiplus::RectF plot = frame.Plot();
+        // Dark pixels in each column of the labels' line (below the value labels' reach).
+        std::vector<bool> ink(kWidth);
+        for (int x = 0; x < kWidth; ++x) {
+            for (float y = plot.GetBottom() + 6; y < plot.GetBottom() + 14; ++y) {
+                ink[x] = ink[x] || Near(Pixel(static_cast<float>(x), y), kLook.Text, 90);
+            }
+        }
+        // Where each label belongs: centred under its mark, within the plot.
+        Gdiplus::Graphics graphics(&bitmap);
+        std::vector<bool> boxes(kWidth);
+        for (const AxisTick& tick : TimeTicks(shown.From, shown.To, shown.Period)) {
+            const float x = frame.X(static_cast<UtcSeconds>(tick.Value));
+            const auto width =
+                static_cast<float>(ChartTextSize(graphics, tick.Label, 11, false).cx);
+            const float left = std::max(plot.X, std::min(x - width / 2, plot.GetRight() - width));
+            int drawn = 0;
+            for (auto column = static_cast<int>(left); column <= left + width; ++column) {
+                drawn += ink[column] ? 1 : 0;
+                boxes[column] = true;
+            }
+            EXPECT_GT(drawn, width / 3) << tick.Label;
+        }
+        for (int x = 0; x < kWidth; ++x) {
+            EXPECT_TRUE(!ink[x] || (boxes[x] && x >= plot.X && x <= plot.GetRight()))
+                << "text at x " << x;
+        }
+    }
 }
 
 TEST_F(HistoryChartTest, ThePointerDrawsACrossLineAtItsReading) {
