@@ -30,6 +30,10 @@ bool Near(Gdiplus::Color c, COLORREF want, int tolerance = 40) {
            std::abs(c.GetB() - GetBValue(want)) <= tolerance;
 }
 
+int Column(float x) {
+    return static_cast<int>(std::lround(x));
+}
+
 class HistoryChartTest : public ::testing::Test {
 protected:
     // The period ending `to`, reduced to the chart's columns as the window does.
@@ -119,44 +123,65 @@ TEST_F(HistoryChartTest, DrawsTheCasesOnTheRightPixels) {
 }
 
 // Each time label stands centred under its mark, moved inward where the mark is too near an
-// end of the plot; no text falls outside the plot under it.
+// end of the plot; where labels would touch, every one that would touch the label drawn
+// before it is left out. No text falls outside the plot under it.
 TEST_F(HistoryChartTest, TimeLabelsStandUnderTheirMarksInsideThePlot) {
     struct Case {
         int period;
         UtcSeconds to;
+        int width;           // of the chart
+        std::size_t labels;  // drawn
     };
-    // The last 24 hours end on a mark; the week starts half an hour before a midnight.
-    const Case cases[] = {{0, kNow}, {1, kNow - 12 * 3600 - 1800}, {2, kNow}, {3, kNow}};
+    const Case cases[] = {
+        {0, kNow, kWidth, 8},                     // the last mark is now, at the plot's right end
+        {1, kNow - 12 * 3600 - 1800, kWidth, 7},  // the first midnight half an hour in
+        {2, kNow, kWidth, 6},
+        {3, kNow, 820, 12},    // "01.2026" … "12.2026"
+        {3, kNow, kWidth, 6},  // too narrow for all: every other month
+    };
+    Gdiplus::Bitmap wide(820, kHeight, PixelFormat32bppRGB);
+    Gdiplus::Graphics graphics(&wide);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.period);
-        const ShownPeriod shown = Period(c.period, {}, c.to);
-        Draw(shown);
-        const ChartFrame frame(shown, ValueAxisFor(shown.Data), kArea, 1.0f);
+        SCOPED_TRACE(std::to_string(c.period) + " " + std::to_string(c.width));
+        const RECT area{0, 0, c.width, kHeight};
+        ShownPeriod shown = Period(c.period, {}, c.to);
+        PaintChart(graphics, shown, kLook, area, 1.0f, std::nullopt);
+        const ChartFrame frame(shown, ValueAxisFor(shown.Data), area, 1.0f);
         const Gdiplus::RectF plot = frame.Plot();
         // Dark pixels in each column of the labels' line (below the value labels' reach).
-        std::vector<bool> ink(kWidth);
-        for (int x = 0; x < kWidth; ++x) {
-            for (float y = plot.GetBottom() + 6; y < plot.GetBottom() + 14; ++y) {
-                ink[x] = ink[x] || Near(Pixel(static_cast<float>(x), y), kLook.Text, 90);
+        std::vector<bool> ink(static_cast<std::size_t>(c.width));
+        for (int x = 0; x < c.width; ++x) {
+            for (int y = Column(plot.GetBottom()) + 6; y < Column(plot.GetBottom()) + 14; ++y) {
+                Gdiplus::Color pixel;
+                wide.GetPixel(x, y, &pixel);
+                ink[x] = ink[x] || Near(pixel, kLook.Text, 90);
             }
         }
         // Where each label belongs: centred under its mark, within the plot.
-        Gdiplus::Graphics graphics(&bitmap);
-        std::vector<bool> boxes(kWidth);
+        std::vector<bool> boxes(ink.size());
+        std::size_t drawn = 0;
+        float end = -100;  // of the last label drawn
         for (const AxisTick& tick : TimeTicks(shown.From, shown.To, shown.Period)) {
             const float x = frame.X(static_cast<UtcSeconds>(tick.Value));
             const auto width =
                 static_cast<float>(ChartTextSize(graphics, tick.Label, 11, false).cx);
             const float left = std::max(plot.X, std::min(x - width / 2, plot.GetRight() - width));
-            int drawn = 0;
-            for (auto column = static_cast<int>(left); column <= left + width; ++column) {
-                drawn += ink[column] ? 1 : 0;
+            if (left < end + 6) {
+                continue;
+            }
+            end = left + width;
+            ++drawn;
+            int dark = 0;
+            for (int column = Column(left) - 1; column <= Column(left + width) + 1; ++column) {
+                dark += ink[column] ? 1 : 0;
                 boxes[column] = true;
             }
-            EXPECT_GT(drawn, width / 3) << tick.Label;
+            EXPECT_GT(dark, width / 3) << tick.Label;
         }
-        for (int x = 0; x < kWidth; ++x) {
-            EXPECT_TRUE(!ink[x] || (boxes[x] && x >= plot.X && x <= plot.GetRight()))
+        EXPECT_EQ(drawn, c.labels);
+        for (int x = 0; x < c.width; ++x) {
+            EXPECT_TRUE(!ink[x] ||
+                        (boxes[x] && x >= Column(plot.X) && x <= Column(plot.GetRight())))
                 << "text at x " << x;
         }
     }
@@ -169,7 +194,7 @@ TEST_F(HistoryChartTest, ThePointerDrawsACrossLineAtItsReading) {
     }
     const ShownPeriod shown = Period(0, readings);
     const ChartFrame frame(shown, ValueAxisFor(shown.Data), kArea, 1.0f);
-    const Point under{kNow - 6 * 3600, 1.0};
+    const Point under{kNow - 5 * 3600, 1.0};  // between two marks of the time axis
     const float x = frame.X(under.T);
     const float low = frame.Plot().GetBottom() - 10;  // under the line, above the axis
     Draw(shown);
