@@ -143,6 +143,23 @@ std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period) {
     return ticks;
 }
 
+std::vector<std::optional<double>> LabelPlaces(const std::vector<double>& centres,
+                                               const std::vector<double>& widths, double low,
+                                               double high, double gap) {
+    std::vector<std::optional<double>> places;
+    double end = low - gap;  // of the last label shown
+    for (std::size_t i = 0; i < centres.size() && i < widths.size(); ++i) {
+        const double left = std::max(low, std::min(centres[i] - widths[i] / 2, high - widths[i]));
+        if (left >= end + gap) {
+            places.emplace_back(left);
+            end = left + widths[i];
+        } else {
+            places.emplace_back(std::nullopt);
+        }
+    }
+    return places;
+}
+
 ValueAxis ValueAxisFor(const ChartData& data) {
     ValueAxis axis;
     double low = -10, high = 10;

@@ -68,6 +68,15 @@ struct AxisTick {
 // A midnight or hour that daylight saving skips is marked where its day or hour begins.
 std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period);
 
+// Where the labels of an axis go, in pixels: each centred on its mark (`centres`, earlier
+// first), moved inside [low, high] where it would stick out, and left out (nothing) where it
+// would come nearer than `gap` to the label shown before it. The left edge of each label.
+std::vector<std::optional<double>> LabelPlaces(const std::vector<double>& centres,
+                                               const std::vector<double>& widths, double low,
+                                               double high, double gap);
+// The least room between two time labels, in pixels at 96 DPI.
+inline constexpr double kLabelGap = 6;
+
 // The value axis: a whole-degree range around the data with a round step (1, 2, 5, 10 …)
 // giving at most nine ticks; −10…+10 without data. Labels "−5", "0", "5".
 struct ValueAxis {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -42,6 +43,9 @@ double Ms(UtcSeconds t) {
 QCategoryAxis* TickAxis(const std::vector<AxisTick>& ticks, double scale, double low, double high) {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Whole labels: Qt would cut each to the axis's width over the number of labels, however
+    // far apart the marks stand.
+    axis->setTruncateLabels(false);
     axis->setStartValue(low * scale);
     QStringList used;
     for (const AxisTick& tick : ticks) {
@@ -117,6 +121,7 @@ void frmHistory::BuildControls(const HistoryOptions& options) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
+    connect(chart, &QChart::plotAreaChanged, this, &frmHistory::PlaceTimeLabels);
     chartView_ = new QChartView(chart, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
     chartView_->setMinimumHeight(260);
@@ -212,8 +217,10 @@ void frmHistory::DrawChart() {
     }
     const ChartData& shown = shown_.Data;
     const QColor text = chart->legend()->labelColor();
-    QCategoryAxis* x = TickAxis(TimeTicks(shown_.From, shown_.To, shown_.Period), 1000.0,
-                                static_cast<double>(shown_.From), static_cast<double>(shown_.To));
+    timeTicks_ = TimeTicks(shown_.From, shown_.To, shown_.Period);
+    QCategoryAxis* x = TickAxis(timeTicks_, 1000.0, static_cast<double>(shown_.From),
+                                static_cast<double>(shown_.To));
+    timeLabels_ = x->categoriesLabels();
     const ValueAxis values = ValueAxisFor(shown);
     QCategoryAxis* y = TickAxis(values.Ticks, 1.0, values.Low, values.High);
     y->setTitleText(QStringLiteral("°C"));
@@ -225,6 +232,7 @@ void frmHistory::DrawChart() {
     }
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
+    PlaceTimeLabels();
 
     const auto attach = [chart, x, y](QXYSeries* series, bool inLegend) {
         chart->addSeries(series);
@@ -275,6 +283,37 @@ void frmHistory::DrawChart() {
         mark(*shown.Max, kMaxColor, Q(ExtremeText("Максимум", *shown.Max)));
     }
     chart->legend()->setVisible(shown.Min.has_value());
+}
+
+void frmHistory::PlaceTimeLabels() {
+    QChart* chart = Chart();
+    auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    const QStringList current = axis ? axis->categoriesLabels() : QStringList();
+    if (current.size() != timeLabels_.size() ||
+        current.size() != static_cast<qsizetype>(timeTicks_.size()) || shown_.To <= shown_.From) {
+        return;
+    }
+    const QRectF plot = chart->plotArea();
+    const QFontMetricsF metrics(axis->labelsFont());
+    std::vector<double> centres, widths;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const double share =
+            (timeTicks_[static_cast<std::size_t>(i)].Value - static_cast<double>(shown_.From)) /
+            static_cast<double>(shown_.To - shown_.From);
+        centres.push_back(plot.left() + share * plot.width());
+        widths.push_back(metrics.horizontalAdvance(timeLabels_[i]));
+    }
+    // Qt centres each label on its mark, in the chart's margins too.
+    const QRectF whole = chart->rect();
+    const auto places = LabelPlaces(centres, widths, whole.left(), whole.right(), kLabelGap);
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        // A label left out is as many invisible marks as its place (labels are keys).
+        const QString label =
+            places[static_cast<std::size_t>(i)] ? timeLabels_[i] : QString(i + 1, QChar(0x200B));
+        if (label != current[i]) {
+            axis->replaceLabel(current[i], label);
+        }
+    }
 }
 
 void frmHistory::ShowPointer(const QPointF& value, bool inside) {

@@ -67,6 +67,8 @@ signals:
 private:
     void BuildControls(const HistoryOptions& options);
     void DrawChart();
+    // Blanks the time labels that would touch the one before, for the plot's width now.
+    void PlaceTimeLabels();
     void ShowPointer(const QPointF& value, bool inside);
     void OptionsEdited();
     void ChooseExportFile();
@@ -74,6 +76,8 @@ private:
     Sources sources_;
     QChartView* chartView_;
     ShownPeriod shown_;
+    std::vector<AxisTick> timeTicks_;  // of the shown period
+    QStringList timeLabels_;           // their texts on the axis
     int period_ = 0;
     double correction_ = 0;
     QColor lineColor_{Qt::darkBlue};

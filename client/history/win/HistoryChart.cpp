@@ -13,8 +13,6 @@ namespace {
 // Margins around the plot, in pixels at 96 DPI: value labels on the left, time labels and
 // the extremes' names below.
 constexpr float kLeft = 46, kTop = 22, kRight = 18, kBottom = 46;
-// The least room between two time labels.
-constexpr float kLabelGap = 6;
 
 std::mutex sessionMutex;
 int sessions = 0;
@@ -182,19 +180,21 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
     }
     painter.Text("°C", plot.X - 4 * scale, plot.Y - 9 * scale, StringAlignment::StringAlignmentFar,
                  StringAlignment::StringAlignmentFar);
-    // Each time label centred under its mark and kept inside the plot; one that would touch
-    // the label before it is left out.
-    float labelsEnd = plot.X - kLabelGap * scale;
-    for (const AxisTick& tick : TimeTicks(shown.From, shown.To, shown.Period)) {
+    // The time labels under their marks, inside the plot, none touching another.
+    const auto times = TimeTicks(shown.From, shown.To, shown.Period);
+    std::vector<double> centres, widths;
+    for (const AxisTick& tick : times) {
         const float x = frame.X(static_cast<UtcSeconds>(tick.Value));
         graphics.DrawLine(&grid, x, plot.Y, x, plot.GetBottom());
-        const float width = painter.Width(tick.Label);
-        const float left = std::max(plot.X, std::min(x - width / 2, plot.GetRight() - width));
-        if (left >= labelsEnd + kLabelGap * scale) {
-            painter.Text(tick.Label, left, plot.GetBottom() + 3 * scale,
-                         StringAlignment::StringAlignmentNear,
+        centres.push_back(x);
+        widths.push_back(painter.Width(tick.Label));
+    }
+    const auto places = LabelPlaces(centres, widths, plot.X, plot.GetRight(), kLabelGap * scale);
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (places[i]) {
+            painter.Text(times[i].Label, static_cast<float>(*places[i]),
+                         plot.GetBottom() + 3 * scale, StringAlignment::StringAlignmentNear,
                          StringAlignment::StringAlignmentNear);
-            labelsEnd = left + width;
         }
     }
     graphics.DrawLine(&axis, plot.X, plot.Y, plot.X, plot.GetBottom());

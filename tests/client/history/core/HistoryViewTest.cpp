@@ -21,6 +21,29 @@ std::vector<std::string> Labels(const std::vector<AxisTick>& ticks) {
     return labels;
 }
 
+TEST(HistoryView, LabelsStandCentredInsideTheAxisAndNeverTouch) {
+    struct Case {
+        const char* name;
+        std::vector<double> centres;
+        std::vector<std::optional<double>> lefts;
+    };
+    // Labels 40 wide on an axis from 0 to 300, at least 6 apart.
+    const Case cases[] = {
+        {"centred", {50, 150, 250}, {30, 130, 230}},
+        {"moved inside at both ends", {5, 150, 299}, {0, 130, 260}},
+        {"every other one where they crowd",
+         {20, 60, 100, 140, 180},
+         {0, std::nullopt, 80, std::nullopt, 160}},
+        {"one that would touch is left out, the next one tried",
+         {20, 65, 70},
+         {0, std::nullopt, 50}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> widths(c.centres.size(), 40);
+        EXPECT_EQ(LabelPlaces(c.centres, widths, 0, 300, 6), c.lefts) << c.name;
+    }
+}
+
 TEST(HistoryView, ValueAxisIsAWholeDegreeRangeWithARoundStep) {
     struct Case {
         std::optional<double> low, high;

@@ -115,8 +115,8 @@ protected:
         return names;
     }
 
-    // The labels the chart's time axis shows, left to right.
-    std::vector<std::string> AxisLabels(const QString& pattern) const {
+    // The labels the chart's time axis shows, left to right, with their places.
+    std::vector<std::pair<QRectF, std::string>> AxisLabelBoxes(const QString& pattern) const {
         window->show();
         // The chart lays out the new axis; the old one's items go when the event loop
         // deletes them.
@@ -124,19 +124,23 @@ protected:
         QCoreApplication::processEvents();
         window->grab();
         QCoreApplication::processEvents();
-        std::vector<std::pair<double, std::string>> found;
+        std::vector<std::pair<QRectF, std::string>> found;
         const QRegularExpression format(QStringLiteral("^") + pattern + QStringLiteral("$"));
         for (QGraphicsItem* item : window->findChild<QChartView*>()->scene()->items()) {
             auto* text = dynamic_cast<QGraphicsTextItem*>(item);
             // A repeated label carries invisible marks (an axis keys its labels by text).
             const QString label = text ? text->toPlainText().remove(QChar(0x200B)) : QString();
             if (text && text->isVisible() && format.match(label).hasMatch()) {
-                found.emplace_back(text->sceneBoundingRect().center().x(), label.toStdString());
+                found.emplace_back(text->sceneBoundingRect(), label.toStdString());
             }
         }
-        std::sort(found.begin(), found.end());
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a.first.x() < b.first.x(); });
+        return found;
+    }
+    std::vector<std::string> AxisLabels(const QString& pattern) const {
         std::vector<std::string> labels;
-        for (const auto& [x, label] : found) {
+        for (const auto& [box, label] : AxisLabelBoxes(pattern)) {
             labels.push_back(label);
         }
         return labels;
@@ -259,6 +263,7 @@ TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
     for (const Case& c : cases) {
         ScopedZone userZone(c.zone);
         frmHistory& w = Open();
+        w.resize(820, 600);  // the window's own size: twelve whole months fit
         for (const auto& [period, pattern, want] :
              {std::tuple{0, "\\d\\d:00", c.hours}, std::tuple{1, "\\d\\d\\.\\d\\d", c.days},
               std::tuple{2, "\\d\\d\\.\\d\\d", c.fifthDays},
@@ -280,6 +285,14 @@ TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
         }
         w.LoadPeriod(0);
         EXPECT_EQ(LegendNames().back(), std::string("Максимум +5.0 °C ") + c.maximum) << c.zone;
+    }
+    // A narrow window shows fewer months, whole and apart.
+    window->resize(480, 600);
+    window->LoadPeriod(3);
+    const auto months = AxisLabelBoxes(QStringLiteral("\\d\\d\\.\\d{4}"));
+    EXPECT_GE(months.size(), 4u);
+    for (std::size_t i = 1; i < months.size(); ++i) {
+        EXPECT_LT(months[i - 1].first.right(), months[i].first.left()) << months[i].second;
     }
 }
 
