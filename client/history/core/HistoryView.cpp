@@ -146,15 +146,23 @@ std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period) {
 std::vector<std::optional<double>> LabelPlaces(const std::vector<double>& centres,
                                                const std::vector<double>& widths, double low,
                                                double high, double gap) {
-    std::vector<std::optional<double>> places;
-    double end = low - gap;  // of the last label shown
-    for (std::size_t i = 0; i < centres.size() && i < widths.size(); ++i) {
-        const double left = std::max(low, std::min(centres[i] - widths[i] / 2, high - widths[i]));
-        if (left >= end + gap) {
-            places.emplace_back(left);
-            end = left + widths[i];
-        } else {
-            places.emplace_back(std::nullopt);
+    const std::size_t count = std::min(centres.size(), widths.size());
+    std::vector<std::optional<double>> places(count);
+    for (std::size_t step = 1; step <= count; ++step) {
+        double end = low - gap;  // of the last label shown
+        bool fits = true;
+        for (std::size_t i = 0; i < count; ++i) {
+            places[i].reset();
+            if (i % step == 0) {
+                const double left =
+                    std::max(low, std::min(centres[i] - widths[i] / 2, high - widths[i]));
+                fits = fits && left >= end + gap;
+                places[i] = left;
+                end = left + widths[i];
+            }
+        }
+        if (fits) {
+            break;
         }
     }
     return places;

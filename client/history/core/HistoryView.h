@@ -69,13 +69,14 @@ struct AxisTick {
 std::vector<AxisTick> TimeTicks(UtcSeconds from, UtcSeconds to, int period);
 
 // Where the labels of an axis go, in pixels: each centred on its mark (`centres`, earlier
-// first), moved inside [low, high] where it would stick out, and left out (nothing) where it
-// would come nearer than `gap` to the label shown before it. The left edge of each label.
+// first) and moved inside [low, high] where it would stick out. Where two would come nearer
+// than `gap`, only every second label is shown (every third …), so the shown ones keep a
+// regular step. The left edge of each label shown, nothing for one left out.
 std::vector<std::optional<double>> LabelPlaces(const std::vector<double>& centres,
                                                const std::vector<double>& widths, double low,
                                                double high, double gap);
 // The least room between two time labels, in pixels at 96 DPI.
-inline constexpr double kLabelGap = 6;
+inline constexpr double kLabelGap = 4;
 
 // The value axis: a whole-degree range around the data with a round step (1, 2, 5, 10 …)
 // giving at most nine ticks; −10…+10 without data. Labels "−5", "0", "5".

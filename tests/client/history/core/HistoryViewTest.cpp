@@ -34,9 +34,10 @@ TEST(HistoryView, LabelsStandCentredInsideTheAxisAndNeverTouch) {
         {"every other one where they crowd",
          {20, 60, 100, 140, 180},
          {0, std::nullopt, 80, std::nullopt, 160}},
-        {"one that would touch is left out, the next one tried",
-         {20, 65, 70},
-         {0, std::nullopt, 50}},
+        {"a regular step, not a hole where one pair would touch",
+         {20, 65, 120, 170, 220},
+         {0, std::nullopt, 100, std::nullopt, 200}},
+        {"every third", {20, 40, 60, 80, 100}, {0, std::nullopt, std::nullopt, 60, std::nullopt}},
     };
     for (const Case& c : cases) {
         const std::vector<double> widths(c.centres.size(), 40);

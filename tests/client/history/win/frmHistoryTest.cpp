@@ -122,9 +122,9 @@ TEST_F(HistoryChartTest, DrawsTheCasesOnTheRightPixels) {
     EXPECT_LE(ValueAxisFor(shown.Data).Low, shown.Data.Min->V);
 }
 
-// Each time label stands centred under its mark, moved inward where the mark is too near an
-// end of the plot; where labels would touch, every one that would touch the label drawn
-// before it is left out. No text falls outside the plot under it.
+// The time labels are drawn where the core places them in the plot (centred under their
+// marks, moved inward at the ends, every other one where they crowd), and no text falls
+// outside the plot under it.
 TEST_F(HistoryChartTest, TimeLabelsStandUnderTheirMarksInsideThePlot) {
     struct Case {
         int period;
@@ -157,26 +157,29 @@ TEST_F(HistoryChartTest, TimeLabelsStandUnderTheirMarksInsideThePlot) {
                 ink[x] = ink[x] || Near(pixel, kLook.Text, 90);
             }
         }
-        // Where each label belongs: centred under its mark, within the plot.
+        // Where each label belongs.
+        const auto ticks = TimeTicks(shown.From, shown.To, shown.Period);
+        std::vector<double> centres, widths;
+        for (const AxisTick& tick : ticks) {
+            centres.push_back(frame.X(static_cast<UtcSeconds>(tick.Value)));
+            widths.push_back(ChartTextSize(graphics, tick.Label, 11, false).cx);
+        }
+        const auto places = LabelPlaces(centres, widths, plot.X, plot.GetRight(), kLabelGap);
         std::vector<bool> boxes(ink.size());
         std::size_t drawn = 0;
-        float end = -100;  // of the last label drawn
-        for (const AxisTick& tick : TimeTicks(shown.From, shown.To, shown.Period)) {
-            const float x = frame.X(static_cast<UtcSeconds>(tick.Value));
-            const auto width =
-                static_cast<float>(ChartTextSize(graphics, tick.Label, 11, false).cx);
-            const float left = std::max(plot.X, std::min(x - width / 2, plot.GetRight() - width));
-            if (left < end + 6) {
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            if (!places[i]) {
                 continue;
             }
-            end = left + width;
             ++drawn;
+            const auto left = static_cast<float>(*places[i]);
+            const auto width = static_cast<float>(widths[i]);
             int dark = 0;
             for (int column = Column(left) - 1; column <= Column(left + width) + 1; ++column) {
                 dark += ink[column] ? 1 : 0;
                 boxes[column] = true;
             }
-            EXPECT_GT(dark, width / 3) << tick.Label;
+            EXPECT_GT(dark, width / 3) << ticks[i].Label;
         }
         EXPECT_EQ(drawn, c.labels);
         for (int x = 0; x < c.width; ++x) {
