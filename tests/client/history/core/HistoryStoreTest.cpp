@@ -138,6 +138,26 @@ TEST(HistoryRecorderFaults, AFullDiskKeepsTheReadingsUntilItCanBeWritten) {
     EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false), "");
 }
 
+// The last day's readings, which today's figures and the alerts start from, are read
+// again after a failed first read, before the readings that waited are written.
+TEST(HistoryRecorderFaults, AFailedReadAtStartIsTriedAgain) {
+    MemoryStore memory;
+    memory.rows.push_back({1000, 1000, 1000, -1.0, "a"});
+    memory.failingScans = HistoryFault::Busy;
+    HistoryRecorder recorder([&memory](std::string&) { return std::make_unique<Borrowed>(memory); },
+                             1100);
+    recorder.Record(1060, 2.0, "a", 1100);
+    recorder.Flush();
+    EXPECT_EQ(recorder.CurrentStatus().Waiting, 1u);
+    ASSERT_TRUE(recorder.CurrentStatus().Problem.has_value());
+    EXPECT_EQ(memory.rows.size(), 1u);
+    memory.failingScans.reset();
+    recorder.Flush();
+    EXPECT_FALSE(recorder.CurrentStatus().Problem.has_value());
+    EXPECT_EQ(recorder.Recent(), (std::vector<Point>{{1000, -1.0}, {1060, 2.0}}));
+    EXPECT_EQ(memory.rows.size(), 2u);
+}
+
 // A fault that outlasts the waiting room (more than a week of one-minute readings) costs
 // the oldest readings only, and says how many.
 TEST(HistoryRecorderFaults, PastTheWaitingLimitTheOldestAreDroppedAndCounted) {
