@@ -54,8 +54,8 @@ echo "test: decimal-comma run took $((SECONDS - start)) s"
 bash scripts/check-package.sh
 
 # The packages installed with apt into a minimal Debian root, both clients started from
-# it (about 70 s with a near mirror; needs root for debootstrap and chroot; the package
-# of the ci build only; NORVELA_FRESH_INSTALL=0 skips it).
+# it (70 s and 199 s in two runs here, mostly downloading; needs root for debootstrap
+# and chroot; the ci build's package only; NORVELA_FRESH_INSTALL=0 skips it).
 if [ "${NORVELA_FRESH_INSTALL:-1}" = 0 ] || [ "$PRESET" != ci ]; then
   echo "test: WARNING: fresh-install check skipped (NORVELA_FRESH_INSTALL=0, or preset $PRESET)" >&2
 elif [ "$(id -u)" -eq 0 ]; then
