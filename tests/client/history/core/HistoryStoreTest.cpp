@@ -158,6 +158,21 @@ TEST(HistoryRecorderFaults, AFailedReadAtStartIsTriedAgain) {
     EXPECT_EQ(memory.rows.size(), 2u);
 }
 
+// After each failed write the recorder waits longer: 1 s, doubling, never past a minute.
+TEST(HistoryRecorderFaults, EachFailedTryWaitsTwiceAsLongUpToAMinute) {
+    using std::chrono::milliseconds;
+    std::vector<milliseconds> waits;
+    milliseconds wait{0};
+    for (int failures = 0; failures < 9; ++failures) {
+        wait = NextRetry(wait);
+        waits.push_back(wait);
+    }
+    EXPECT_EQ(waits, (std::vector<milliseconds>{
+                         milliseconds{1000}, milliseconds{2000}, milliseconds{4000},
+                         milliseconds{8000}, milliseconds{16000}, milliseconds{32000},
+                         milliseconds{60000}, milliseconds{60000}, milliseconds{60000}}));
+}
+
 // A fault that outlasts the waiting room (more than a week of one-minute readings) costs
 // the oldest readings only, and says how many.
 TEST(HistoryRecorderFaults, PastTheWaitingLimitTheOldestAreDroppedAndCounted) {
