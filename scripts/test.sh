@@ -53,6 +53,19 @@ echo "test: decimal-comma run took $((SECONDS - start)) s"
 # The Debian package: version, service unit (systemd-analyze verify) and lintian.
 bash scripts/check-package.sh
 
+# The packages installed with apt into a minimal Debian root, both clients started from
+# it (70 s and 199 s in two runs here, mostly downloading; needs root for debootstrap
+# and chroot; the ci build's package only; NORVELA_FRESH_INSTALL=0 skips it).
+if [ "${NORVELA_FRESH_INSTALL:-1}" = 0 ] || [ "$PRESET" != ci ]; then
+  echo "test: WARNING: fresh-install check skipped (NORVELA_FRESH_INSTALL=0, or preset $PRESET)" >&2
+elif [ "$(id -u)" -eq 0 ]; then
+  bash scripts/check-fresh-install.sh
+elif command -v sudo >/dev/null 2>&1; then
+  sudo NORVELA_PRESET="$PRESET" bash scripts/check-fresh-install.sh
+else
+  echo "test: WARNING: fresh-install check skipped: it needs root or sudo" >&2
+fi
+
 # The Windows suite under wine (NORVELA_WINDOWS=0 skips it for a quick local run).
 if [ "${NORVELA_WINDOWS:-1}" = 0 ]; then
   echo "test: WARNING: Windows suite skipped (NORVELA_WINDOWS=0)" >&2

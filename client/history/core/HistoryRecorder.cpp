@@ -374,7 +374,7 @@ void HistoryRecorder::Run(UtcSeconds now) {
                 flushServed_ = serving;
             }
         } else {
-            backoff = backoff.count() == 0 ? kFirstRetry : std::min(backoff * 2, kLastRetry);
+            backoff = NextRetry(backoff);
             flushServed_ = serving;
             if (stop_) {
                 break;  // the fault outlasted the client: what waits is lost, and said so

@@ -12,6 +12,7 @@
 // million rows (a client whose window stays closed never holds them); it removes readings
 // older than the retention (counted from the newest stored reading) at most once a day.
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -43,6 +44,10 @@ inline constexpr std::size_t kWaitingLimit = 10 * 1440;
 // Readings written in one transaction.
 inline constexpr std::size_t kWriteBatch = 1000;
 inline constexpr std::chrono::milliseconds kFirstRetry{1000}, kLastRetry{60000};
+// The wait before the next try at writing after one more failed try (none yet: zero).
+constexpr std::chrono::milliseconds NextRetry(std::chrono::milliseconds previous) {
+    return previous.count() == 0 ? kFirstRetry : std::min(previous * 2, kLastRetry);
+}
 // How long the history may stay closed after the start when nothing needs it sooner.
 inline constexpr std::chrono::milliseconds kOpenDelay{2000};
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # temper-server.exe end to end under wine: it answers a poll and a version request from
 # a Linux peer on loopback, and Ctrl+C (wine turns SIGINT into it) stops it cleanly with
-# exit code 0; a --file path with Cyrillic letters reaches it intact and is read. Runs inside the private network namespace of scripts/test-windows.sh,
-# whose wineserver owns the sockets; it refuses to run where other interfaces are seen.
+# exit code 0; a --file path with Cyrillic letters reaches it intact and is read; --mqtt
+# and --metrics, which this build has not, are refused with the reason. Runs inside the
+# private network namespace of scripts/test-windows.sh, whose wineserver owns the
+# sockets; it refuses to run where other interfaces are seen.
 #
 # Usage: server-under-wine.sh WINE SERVER_EXE SCRATCH_DIR
 set -euo pipefail
@@ -90,3 +92,18 @@ reply="$(ask 'txVorn_A_1.08k')"
 [[ "$reply" =~ \ 21\.5$ ]] || fail "poll with a Cyrillic --file path answered \"$reply\""
 stop_server
 echo "server-under-wine: read the sensor file under a Cyrillic path"
+
+# The MQTT source and the metrics are in the Linux build only: this build refuses each
+# at start, with the reason (a source that cannot start: 2; metrics not served: 3).
+refused() {
+  local expected=$1 status=0
+  shift
+  LC_ALL=C.UTF-8 timeout 60 "$wine" "$server" --port 0 "$@" \
+    >"$scratch/stdout" 2>"$scratch/stderr" </dev/null || status=$?
+  [ "$status" -eq "$expected" ] || fail "$*: exit code $status, not $expected"
+  grep -q 'Linux builds' "$scratch/stderr" ||
+    fail "$*: the reason is not given"
+}
+refused 2 --mqtt 127.0.0.1 --topic t
+refused 3 --metrics 127.0.0.1:0
+echo "server-under-wine: --mqtt and --metrics refused with the reason"

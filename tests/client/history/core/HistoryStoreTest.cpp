@@ -138,6 +138,68 @@ TEST(HistoryRecorderFaults, AFullDiskKeepsTheReadingsUntilItCanBeWritten) {
     EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false), "");
 }
 
+// The last day's readings, which today's figures and the alerts start from, are read
+// again after a failed first read, before the readings that waited are written.
+TEST(HistoryRecorderFaults, AFailedReadAtStartIsTriedAgain) {
+    MemoryStore memory;
+    memory.rows.push_back({1000, 1000, 1000, -1.0, "a"});
+    memory.failingScans = HistoryFault::Busy;
+    HistoryRecorder recorder([&memory](std::string&) { return std::make_unique<Borrowed>(memory); },
+                             1100);
+    recorder.Record(1060, 2.0, "a", 1100);
+    recorder.Flush();
+    EXPECT_EQ(recorder.CurrentStatus().Waiting, 1u);
+    ASSERT_TRUE(recorder.CurrentStatus().Problem.has_value());
+    EXPECT_EQ(memory.rows.size(), 1u);
+    memory.failingScans.reset();
+    recorder.Flush();
+    EXPECT_FALSE(recorder.CurrentStatus().Problem.has_value());
+    EXPECT_EQ(recorder.Recent(), (std::vector<Point>{{1000, -1.0}, {1060, 2.0}}));
+    EXPECT_EQ(memory.rows.size(), 2u);
+}
+
+// After each failed write the recorder waits longer: 1 s, doubling, never past a minute.
+TEST(HistoryRecorderFaults, EachFailedTryWaitsTwiceAsLongUpToAMinute) {
+    using std::chrono::milliseconds;
+    std::vector<milliseconds> waits;
+    milliseconds wait{0};
+    for (int failures = 0; failures < 9; ++failures) {
+        wait = NextRetry(wait);
+        waits.push_back(wait);
+    }
+    EXPECT_EQ(waits, (std::vector<milliseconds>{
+                         milliseconds{1000}, milliseconds{2000}, milliseconds{4000},
+                         milliseconds{8000}, milliseconds{16000}, milliseconds{32000},
+                         milliseconds{60000}, milliseconds{60000}, milliseconds{60000}}));
+}
+
+// A fault that outlasts the waiting room (more than a week of one-minute readings) costs
+// the oldest readings only, and says how many.
+TEST(HistoryRecorderFaults, PastTheWaitingLimitTheOldestAreDroppedAndCounted) {
+    static_assert(kWaitingLimit >= 7 * 1440, "a week of one-minute readings must wait");
+    MemoryStore memory;
+    memory.failing = HistoryFault::DiskFull;
+    HistoryRecorder recorder([&memory](std::string&) { return std::make_unique<Borrowed>(memory); },
+                             1000);
+    const UtcSeconds over = 3;
+    const UtcSeconds count = static_cast<UtcSeconds>(kWaitingLimit) + over;
+    for (UtcSeconds i = 0; i < count; ++i) {
+        recorder.Record(1000 + 60 * i, static_cast<double>(i % 50), "a", 1000 + 60 * i);
+    }
+    recorder.Flush();
+    EXPECT_EQ(recorder.CurrentStatus().Waiting, kWaitingLimit);
+    EXPECT_EQ(recorder.CurrentStatus().Dropped, static_cast<std::size_t>(over));
+    EXPECT_EQ(DescribeStatus(recorder.CurrentStatus(), false),
+              "Диск заполнен, история не записывается; ждут записи: " +
+                  std::to_string(kWaitingLimit) + "\nНе сохранено из-за долгой ошибки файла: 3");
+    memory.failing.reset();
+    recorder.Flush();
+    ASSERT_EQ(memory.rows.size(), kWaitingLimit);
+    EXPECT_EQ(memory.rows.front().Instant, 1000 + 60 * over);  // the oldest went
+    EXPECT_EQ(memory.rows.back().Instant, 1000 + 60 * (count - 1));
+    EXPECT_EQ(recorder.CurrentStatus().Waiting, 0u);
+}
+
 TEST_F(HistoryStoreTest, ADamagedFileIsSetAsideUnderItsOwnNameAndANewOneStarted) {
     const std::string garbage(4096, 'x');
     std::ofstream(path) << garbage;

@@ -41,6 +41,9 @@ public:
     }
     void Scan(UtcSeconds from, UtcSeconds to, bool,
               const std::function<void(const StoredReading&)>& visit) override {
+        if (failingScans) {
+            throw HistoryError(*failingScans, "scan: simulated");
+        }
         scans.push_back(from);
         for (const Reading& r : rows) {
             if (r.Instant >= from && r.Instant <= to) {
@@ -54,8 +57,9 @@ public:
 
     std::vector<Reading> rows;
     std::vector<UtcSeconds> removals;
-    std::vector<UtcSeconds> scans;  // where each scan began
-    std::optional<HistoryFault> failing;
+    std::vector<UtcSeconds> scans;             // where each scan began
+    std::optional<HistoryFault> failing;       // for inserts
+    std::optional<HistoryFault> failingScans;  // for reads
 };
 
 // The recorder's view of a MemoryStore the test keeps (the recorder owns what it opens).

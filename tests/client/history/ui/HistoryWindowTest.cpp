@@ -470,6 +470,19 @@ TEST_F(ClientHistoryTest, AHistoryFaultIsNamedInTheTooltip) {
     QDir().rmdir(HistoryDatabasePath());
 }
 
+// A reply dated a year ahead is shown as it came but not recorded; the tooltip says so
+// until a plausible reading comes.
+TEST_F(ClientHistoryTest, AnImplausibleDateIsShownNotRecordedAndNamedInTheTooltip) {
+    frmMain& m = Load();
+    socket.Deliver("12.12.2027 12:00 25.0", socket.RemoteHostIP());
+    EXPECT_EQ(m.Tray().ToolTip(),
+              QStringLiteral("+25.0 °C\n12.12.2027 в 12:00\nИзмерение от 12.12.2027 12:00 не "
+                             "записано в историю: неправдоподобное время"));
+    socket.Deliver("12.12.2026 11:59 -5.5", socket.RemoteHostIP());
+    EXPECT_EQ(m.Tray().ToolTip(), QStringLiteral("-5.5 °C\n12.12.2026 в 11:59"));
+    EXPECT_EQ(Recorded(), (std::vector<Reading>{R(kNow - 60, -5.5, socket.RemoteHostIP())}));
+}
+
 TEST_F(ClientHistoryTest, StaleTrayTurnsGreyAfterThreePollPeriodsWithoutData) {
     store.WriteSetting("History", "StaleTray", "True");
     frmMain& m = Load();
