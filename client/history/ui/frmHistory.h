@@ -67,7 +67,7 @@ signals:
 private:
     void BuildControls(const HistoryOptions& options);
     void DrawChart();
-    // Blanks the time labels that would touch the one before, for the plot's width now.
+    // Blanks the time labels the core leaves out where they crowd, for the plot's width now.
     void PlaceTimeLabels();
     void ShowPointer(const QPointF& value, bool inside);
     void OptionsEdited();
