@@ -70,18 +70,6 @@ HostAddress LookupHostAddress(const std::string& text) {
     return {address, wsa::inet_ntoa(address), 0};
 }
 
-// Runs an event handler (which keeps itself alive while it runs: it may destroy the
-// object that holds it); false when the object died meanwhile.
-template <class Event, class... Args>
-bool Fire(const std::shared_ptr<int>& lifeToken, const Event& handler, Args&&... args) {
-    if (!handler) {
-        return true;
-    }
-    std::weak_ptr<int> alive = lifeToken;
-    handler(std::forward<Args>(args)...);
-    return !alive.expired();
-}
-
 std::int32_t ToInt32(std::size_t value) {
     return static_cast<std::int32_t>(std::min<std::size_t>(value, INT32_MAX));
 }
@@ -147,8 +135,32 @@ CSocketMaster::CSocketMaster() {
     engine::InitiateProcesses();
 }
 
+// Runs an event handler (which keeps itself alive while it runs: it may destroy this
+// object); false when the object died meanwhile.
+template <class Event, class... Args>
+bool CSocketMaster::Fire(const Event& handler, Args&&... args) {
+    if (!handler) {
+        return true;
+    }
+    LifeWatch watch{false, lifeWatches_};
+    lifeWatches_ = &watch;
+    struct Unlink {
+        CSocketMaster* self;
+        LifeWatch& watch;
+        ~Unlink() {
+            if (!watch.died) {
+                self->lifeWatches_ = watch.outer;
+            }
+        }
+    } unlink{this, watch};
+    handler(std::forward<Args>(args)...);
+    return !watch.died;
+}
+
 CSocketMaster::~CSocketMaster() {
-    lifeToken_.reset();
+    for (LifeWatch* watch = lifeWatches_; watch != nullptr; watch = watch->outer) {
+        watch->died = true;
+    }
     CancelResolutions();
     // Whatever socket the object still holds is closed, so that no route to it is left
     // behind. A destructor has nobody to raise to: a socket that cannot be closed is at
@@ -165,22 +177,22 @@ CSocketMaster::~CSocketMaster() {
 }
 
 bool CSocketMaster::RaiseCloseSck() {
-    return Fire(lifeToken_, Events.CloseSck);
+    return Fire(Events.CloseSck);
 }
 bool CSocketMaster::RaiseConnect() {
-    return Fire(lifeToken_, Events.Connect);
+    return Fire(Events.Connect);
 }
 bool CSocketMaster::RaiseConnectionRequest(std::int32_t requestID) {
-    return Fire(lifeToken_, Events.ConnectionRequest, requestID);
+    return Fire(Events.ConnectionRequest, requestID);
 }
 bool CSocketMaster::RaiseDataArrival(std::int32_t bytesTotal) {
-    return Fire(lifeToken_, Events.DataArrival, bytesTotal);
+    return Fire(Events.DataArrival, bytesTotal);
 }
 bool CSocketMaster::RaiseSendComplete() {
-    return Fire(lifeToken_, Events.SendComplete);
+    return Fire(Events.SendComplete);
 }
 bool CSocketMaster::RaiseSendProgress(std::int32_t bytesSent, std::int32_t bytesRemaining) {
-    return Fire(lifeToken_, Events.SendProgress, bytesSent, bytesRemaining);
+    return Fire(Events.SendProgress, bytesSent, bytesRemaining);
 }
 
 // Error reporting by event. The handlers may close, bind again or destroy this object,
@@ -190,8 +202,8 @@ void CSocketMaster::ReportError(std::int32_t number, const std::string& source) 
     bool cancelDisplay = true;
     std::string description = engine::WinsockErrorText(number);
     const std::string sourceText = source;
-    Fire(lifeToken_, Events.Error, static_cast<std::int16_t>(number), description, 0, sourceText,
-         std::string(), 0, cancelDisplay);
+    Fire(Events.Error, static_cast<std::int16_t>(number), description, 0, sourceText, std::string(),
+         0, cancelDisplay);
     if (!cancelDisplay) {
         engine::ShowErrorMessage(engine::WinsockErrorText(number), sourceText);
     }
@@ -396,10 +408,13 @@ void CSocketMaster::DestroySocket() {
 
 void CSocketMaster::SendData(const Variant& data) {
     if (protocolKind != sckTCPProtocol) {
-        if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
-            return;
+        // An open socket, the usual case, is bound already.
+        if (curState != sckOpen || hSocket == -1) {
+            if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
+                return;
+            }
+            curState = sckOpen;
         }
-        curState = sckOpen;
     } else if (curState != sckConnected) {
         Raise(40006, "CSocketMaster.SendData", kWrongProtocolOrState);
     }
@@ -582,8 +597,8 @@ void CSocketMaster::PeekData(Variant& data, OptionalRef<std::int32_t> varType,
     ReceiveData(data, varType, maxLen, true, "CSocketMaster.PeekData");
 }
 
-void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType,
-                                OptionalRef<Variant> maxLen, bool peek, const char* source) {
+void CSocketMaster::ReceiveData(Variant& data, const OptionalRef<std::int32_t>& varType,
+                                const OptionalRef<Variant>& maxLen, bool peek, const char* source) {
     // The count is read once per call: nothing can take bytes off the socket in between.
     std::int32_t available = 0;
     if (protocolKind != sckTCPProtocol) {
@@ -610,8 +625,9 @@ void CSocketMaster::ReceiveData(Variant& data, OptionalRef<std::int32_t> varType
     RecvData(data, peek, varType, maxLen, static_cast<std::size_t>(available));
 }
 
-std::int32_t CSocketMaster::RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
-                                     OptionalRef<Variant> maxLen, std::size_t available) {
+std::int32_t CSocketMaster::RecvData(Variant& data, bool peek,
+                                     const OptionalRef<std::int32_t>& varType,
+                                     const OptionalRef<Variant>& maxLen, std::size_t available) {
     const char* source = "CSocketMaster.RecvData";
     std::int32_t kind = Variant::vbByteArray;
     if (!data.IsEmpty()) {

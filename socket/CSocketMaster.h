@@ -116,6 +116,8 @@ public:
 private:
     // Raising events: each returns false when a handler destroyed this object, in which
     // case the caller must return at once without touching any member.
+    template <class Event, class... Args>
+    bool Fire(const Event& handler, Args&&... args);
     bool RaiseCloseSck();
     bool RaiseConnect();
     bool RaiseConnectionRequest(std::int32_t requestID);
@@ -134,10 +136,10 @@ private:
     void DatagramArrival();
     void DropDatagram();
     std::int32_t PendingBytes() const;
-    void ReceiveData(Variant& data, OptionalRef<std::int32_t> varType, OptionalRef<Variant> maxLen,
-                     bool peek, const char* source);
-    std::int32_t RecvData(Variant& data, bool peek, OptionalRef<std::int32_t> varType,
-                          OptionalRef<Variant> maxLen, std::size_t available);
+    void ReceiveData(Variant& data, const OptionalRef<std::int32_t>& varType,
+                     const OptionalRef<Variant>& maxLen, bool peek, const char* source);
+    std::int32_t RecvData(Variant& data, bool peek, const OptionalRef<std::int32_t>& varType,
+                          const OptionalRef<Variant>& maxLen, std::size_t available);
     // Fills area with the next size bytes (UDP: of the next datagram, zero after its
     // end).
     void TakeBytes(std::uint8_t* area, std::size_t size, bool peek, std::int32_t& error);
@@ -186,8 +188,13 @@ private:
     std::uint32_t parsedHostAddress = 0xFFFFFFFFu;
     std::map<std::int32_t, std::int32_t> pendingResolutions;  // task handle -> purpose
 
-    // Expires when the object is destroyed; event raisers watch it.
-    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    // The event raisers running for this object, innermost first: the destructor marks
+    // each, so that a raiser finds out that a handler destroyed the object.
+    struct LifeWatch {
+        bool died = false;
+        LifeWatch* outer = nullptr;
+    };
+    LifeWatch* lifeWatches_ = nullptr;
 };
 
 }  // namespace norvela

@@ -12,16 +12,24 @@
 
 namespace norvela {
 
-// What one wait found, as poll() would have reported it: index 0 is the self-pipe, each
-// other entry a watched descriptor with the watch it was reported for.
+// What one wait found: each event names the watch it was reported for (the descriptor
+// and the low half of the watch's generation); fds is room for looking again after a
+// nested wait.
 struct PollPump::PollSet {
-    struct Polled {
-        int fd;
-        std::uint64_t generation;
-    };
     std::vector<epoll_event> events = std::vector<epoll_event>(64);
     std::vector<pollfd> fds;
-    std::vector<Polled> ids;
+};
+
+// Counts a running callback; when the outermost one returns, the handlers retired
+// meanwhile are released.
+struct PollPump::Running {
+    explicit Running(PollPump& owner) : pump(owner) { ++pump.running_; }
+    ~Running() {
+        if (--pump.running_ == 0 && !pump.retired_.empty()) {
+            pump.retired_.clear();
+        }
+    }
+    PollPump& pump;
 };
 
 namespace {
@@ -31,6 +39,19 @@ constexpr std::uint64_t kWakePipe = ~std::uint64_t{0};
 // The kernel's record of a watch: the descriptor and the low half of its generation.
 std::uint64_t Key(int fd, std::uint64_t generation) {
     return (generation << 32) | static_cast<std::uint32_t>(fd);
+}
+
+// The readiness a callback gets for what the kernel reported.
+unsigned ReadyOf(unsigned interest, std::uint32_t events) {
+    constexpr std::uint32_t failed = EPOLLERR | EPOLLHUP;
+    unsigned ready = EventPump::None;
+    if ((interest & EventPump::Readable) != 0 && (events & (EPOLLIN | failed)) != 0) {
+        ready |= EventPump::Readable;
+    }
+    if ((interest & EventPump::Writable) != 0 && (events & (EPOLLOUT | failed)) != 0) {
+        ready |= EventPump::Writable;
+    }
+    return ready;
 }
 
 std::uint32_t EventsOf(unsigned interest) {
@@ -74,41 +95,57 @@ void PollPump::Changed(int fd, Entry& entry) {
     }
 }
 
+void PollPump::Retire(Entry& entry) {
+    if (running_ > 0 && entry.onReady) {
+        retired_.push_back(std::move(entry.onReady));
+    }
+    entry.onReady.reset();
+}
+
 void PollPump::Watch(int fd, unsigned interest, ReadyHandler onReady) {
-    Entry& entry = watches_[fd];
+    if (fd < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(fd) >= watches_.size()) {
+        watches_.resize(static_cast<std::size_t>(fd) + 1);
+    }
+    Entry& entry = watches_[static_cast<std::size_t>(fd)];
+    Retire(entry);
+    entry.watched = true;
     entry.interest = interest;
     entry.generation = nextGeneration_++;
-    entry.onReady = std::make_shared<const ReadyHandler>(std::move(onReady));
+    entry.onReady = std::make_unique<ReadyHandler>(std::move(onReady));
     Changed(fd, entry);
 }
 
 void PollPump::SetInterest(int fd, unsigned interest) {
-    auto it = watches_.find(fd);
-    if (it != watches_.end() && it->second.interest != interest) {
-        it->second.interest = interest;
-        Changed(fd, it->second);
+    Entry* entry = Find(fd);
+    if (entry != nullptr && entry->interest != interest) {
+        entry->interest = interest;
+        Changed(fd, *entry);
     }
 }
 
 void PollPump::Unwatch(int fd) {
-    auto it = watches_.find(fd);
-    if (it == watches_.end()) {
+    Entry* entry = Find(fd);
+    if (entry == nullptr) {
         return;
     }
-    if (it->second.registered) {
+    if (entry->registered) {
         // Now, while the descriptor is still open (it is usually closed next).
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     }
-    watches_.erase(it);
+    Retire(*entry);
+    *entry = Entry{};
 }
 
 void PollPump::Register() {
     for (int fd : changed_) {
-        auto it = watches_.find(fd);
-        if (it == watches_.end() || !it->second.changed) {
+        Entry* found = Find(fd);
+        if (found == nullptr || !found->changed) {
             continue;  // unwatched since (a watch of it again is listed again)
         }
-        Entry& entry = it->second;
+        Entry& entry = *found;
         entry.changed = false;
         if (entry.interest == None) {
             // Not in the kernel's set at all, so hang-ups and errors cannot spin either.
@@ -175,7 +212,12 @@ int PollPump::RunPosted() {
 }
 
 int PollPump::RunOnce(int timeoutMs) {
-    runner_.store(std::this_thread::get_id());
+    // Named only when it changes: a poster on another thread reads a name not its own
+    // either way and wakes the pump.
+    const std::thread::id self = std::this_thread::get_id();
+    if (runner_.load(std::memory_order_relaxed) != self) {
+        runner_.store(self);
+    }
     if (polling_) {
         PollSet nested;
         return Poll(nested, timeoutMs);
@@ -193,80 +235,82 @@ int PollPump::Poll(PollSet& set, int timeoutMs) {
     if (hasPosted_.load(std::memory_order_acquire)) {
         timeoutMs = 0;  // tasks are waiting: only look at the descriptors
     }
-    Register();
-    std::vector<pollfd>& fds = set.fds;
-    std::vector<PollSet::Polled>& ids = set.ids;
-    fds.clear();
-    ids.clear();
-    fds.push_back({wakePipe_[0], POLLIN, 0});
-    int count =
+    if (!changed_.empty()) {
+        Register();
+    }
+    const int count =
         ::epoll_wait(epoll_, set.events.data(), static_cast<int>(set.events.size()), timeoutMs);
     if (count > 0) {
         ++wakeUps_;
     }
-    // The events as poll() reports them (epoll's bits are poll's), for the loop below.
+    bool woken = false;
+    int ran = 0;
     for (int i = 0; i < count; ++i) {
         const epoll_event& event = set.events[static_cast<std::size_t>(i)];
-        const auto revents = static_cast<short>(event.events);
         if (event.data.u64 == kWakePipe) {
-            fds[0].revents = revents;
-            continue;
-        }
-        const int fd = static_cast<int>(static_cast<std::uint32_t>(event.data.u64));
-        auto it = watches_.find(fd);
-        if (it == watches_.end() ||
-            static_cast<std::uint32_t>(it->second.generation) != (event.data.u64 >> 32)) {
-            continue;  // a watch that has gone since the kernel was told
-        }
-        fds.push_back({fd, static_cast<short>(EventsOf(it->second.interest)), revents});
-        ids.push_back({fd, it->second.generation});
-    }
-    int ran = 0;
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-        short revents = fds[i].revents;
-        if (revents == 0) {
+            woken = woken || event.events != 0;
             continue;
         }
         // Earlier callbacks may have removed or replaced this watch.
-        auto it = watches_.find(ids[i - 1].fd);
-        if (it == watches_.end() || it->second.generation != ids[i - 1].generation) {
+        const int fd = static_cast<int>(static_cast<std::uint32_t>(event.data.u64));
+        Entry* entry = Find(fd);
+        if (entry == nullptr ||
+            static_cast<std::uint32_t>(entry->generation) != (event.data.u64 >> 32)) {
             continue;
         }
-        unsigned ready = None;
-        const short failed = POLLERR | POLLHUP | POLLNVAL;
-        if ((it->second.interest & Readable) != 0 && (revents & (POLLIN | failed)) != 0) {
-            ready |= Readable;
-        }
-        if ((it->second.interest & Writable) != 0 && (revents & (POLLOUT | failed)) != 0) {
-            ready |= Writable;
-        }
+        const unsigned ready = ReadyOf(entry->interest, event.events);
         if (ready == None) {
             continue;
         }
         const std::uint64_t waitsBefore = waits_;
-        const std::shared_ptr<const ReadyHandler> handler = it->second.onReady;
-        (*handler)(ready);
+        {
+            Running running(*this);
+            (*entry->onReady)(ready);
+        }
         ++ran;
-        if (waits_ != waitsBefore && i + 1 < fds.size()) {
+        if (waits_ != waitsBefore && i + 1 < count) {
             // The callback waited for events itself (a dialog, a wait loop) and may have
             // handled what the rest of this set saw: look at the rest again, so that no
             // readiness is delivered twice.
-            const std::size_t rest = fds.size() - i - 1;
-            for (std::size_t j = i + 1; j < fds.size(); ++j) {
-                fds[j].revents = 0;
-            }
-            if (::poll(fds.data() + i + 1, rest, 0) <= 0) {
-                break;
-            }
+            LookAgain(set, i + 1, count);
         }
     }
-    if (fds[0].revents != 0) {
+    if (woken) {
         char drain[64];
         while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
         }
     }
-    ran += RunPosted();
+    if (hasPosted_.load(std::memory_order_acquire)) {
+        ran += RunPosted();
+    }
     return ran;
+}
+
+void PollPump::LookAgain(PollSet& set, int from, int count) {
+    std::vector<pollfd>& fds = set.fds;
+    fds.clear();
+    for (int j = from; j < count; ++j) {
+        const epoll_event& event = set.events[static_cast<std::size_t>(j)];
+        const int fd = static_cast<int>(static_cast<std::uint32_t>(event.data.u64));
+        const Entry* entry = event.data.u64 == kWakePipe ? nullptr : Find(fd);
+        if (entry == nullptr ||
+            static_cast<std::uint32_t>(entry->generation) != (event.data.u64 >> 32)) {
+            fds.push_back({-1, 0, 0});  // poll skips it
+        } else {
+            fds.push_back({fd, static_cast<short>(EventsOf(entry->interest)), 0});
+        }
+    }
+    const bool any = ::poll(fds.data(), fds.size(), 0) > 0;
+    for (int j = from; j < count; ++j) {
+        epoll_event& event = set.events[static_cast<std::size_t>(j)];
+        if (event.data.u64 == kWakePipe) {
+            continue;
+        }
+        // poll's bits are epoll's; a descriptor closed meanwhile counts as failed.
+        const auto revents =
+            static_cast<std::uint16_t>(any ? fds[static_cast<std::size_t>(j - from)].revents : 0);
+        event.events = (revents & POLLNVAL) != 0 ? revents | EPOLLERR : revents;
+    }
 }
 
 }  // namespace norvela

@@ -19,7 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "socket/EventPump.h"
@@ -48,25 +47,40 @@ public:
     std::uint64_t WakeUps() const { return wakeUps_; }
 
 private:
+    // One watch, at the index of its descriptor in watches_.
     struct Entry {
+        bool watched = false;
         unsigned interest = 0;
         std::uint64_t generation = 0;
-        // Shared, so that a callback runs on to its end when it unwatches its own
-        // descriptor, without a copy of the callable for every event.
-        std::shared_ptr<const ReadyHandler> onReady;
+        // Stable while the table grows; a handler replaced or unwatched while callbacks
+        // run waits in retired_ until the outermost one has returned, so that a callback
+        // runs on to its end when it unwatches its own descriptor.
+        std::unique_ptr<ReadyHandler> onReady;
         bool changed = false;     // listed in changed_
         bool registered = false;  // in the kernel's set
         unsigned registeredInterest = 0;
         std::uint64_t registeredGeneration = 0;
     };
     struct PollSet;  // what one wait looks at
+    struct Running;  // marks a callback as running
+    Entry* Find(int fd) {
+        if (fd < 0 || static_cast<std::size_t>(fd) >= watches_.size()) {
+            return nullptr;
+        }
+        Entry& entry = watches_[static_cast<std::size_t>(fd)];
+        return entry.watched ? &entry : nullptr;
+    }
+    void Retire(Entry& entry);
     int RunPosted();
     int Poll(PollSet& set, int timeoutMs);
+    void LookAgain(PollSet& set, int from, int count);
     void Changed(int fd, Entry& entry);
     void Register();  // hands the noted changes to the kernel
 
-    std::unordered_map<int, Entry> watches_;
-    std::vector<int> changed_;  // descriptors whose interest or watch changed
+    std::vector<Entry> watches_;  // indexed by descriptor
+    std::vector<int> changed_;    // descriptors whose interest or watch changed
+    std::vector<std::unique_ptr<ReadyHandler>> retired_;
+    int running_ = 0;  // callbacks running (nested waits included)
     int epoll_ = -1;
     // Reused by the outermost RunOnce so that a busy loop allocates nothing; a RunOnce
     // nested in a callback gets a set of its own.

@@ -26,7 +26,8 @@ class SocketEvent;
 
 // One event's handler. The callable is stored once, when it is assigned; a call keeps it
 // alive until it returns, so a handler that replaces itself or destroys its socket runs
-// to its end, and raising an event copies and allocates nothing.
+// to its end, and raising an event copies and allocates nothing. Copies share the
+// callable through a plain count: an event and its copies belong to the socket's thread.
 template <class... Args>
 class SocketEvent<void(Args...)> {
 public:
@@ -39,18 +40,46 @@ public:
              std::is_invocable_r_v<void, F&, Args...>) SocketEvent(F&& handler) {
         Function function(std::forward<F>(handler));
         if (function) {
-            target_ = std::make_shared<const Function>(std::move(function));
+            target_ = new Target{std::move(function)};
         }
     }
+    SocketEvent(const SocketEvent& other) : target_(other.target_) {
+        if (target_ != nullptr) {
+            ++target_->users;
+        }
+    }
+    SocketEvent(SocketEvent&& other) noexcept : target_(std::exchange(other.target_, nullptr)) {}
+    SocketEvent& operator=(SocketEvent other) noexcept {
+        std::swap(target_, other.target_);
+        return *this;
+    }
+    ~SocketEvent() { Release(target_); }
 
     explicit operator bool() const { return target_ != nullptr; }
     void operator()(Args... args) const {
-        std::shared_ptr<const Function> running = target_;
-        (*running)(std::forward<Args>(args)...);
+        struct Use {
+            Target* target;
+            ~Use() { Release(target); }
+        } running{target_};
+        ++running.target->users;
+        running.target->function(std::forward<Args>(args)...);
     }
 
 private:
-    std::shared_ptr<const Function> target_;
+    struct Target {
+        Function function;
+        std::size_t users = 1;
+    };
+    static void Release(Target* target) {
+        if (target != nullptr && --target->users == 0) {
+            Destroy(target);
+        }
+    }
+    // Out of line: the last release is rare, and GCC, seeing the delete inlined beside a
+    // later release of a copy, warns falsely of a use after free.
+    [[gnu::noinline]] static void Destroy(Target* target) { delete target; }
+
+    Target* target_ = nullptr;
 };
 
 struct SocketEvents {

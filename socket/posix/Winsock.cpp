@@ -23,7 +23,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "socket/EventPump.h"
@@ -94,7 +93,14 @@ struct Selection {
     unsigned interest = DescriptorPump::None;
     HeldDatagram held;
 };
-std::unordered_map<Handle, Selection> selections;
+// Indexed by descriptor; a pointer stays valid until the socket is closed.
+std::vector<std::unique_ptr<Selection>> selections;
+
+Selection* Find(Handle s) {
+    return s >= 0 && static_cast<std::size_t>(s) < selections.size()
+               ? selections[static_cast<std::size_t>(s)].get()
+               : nullptr;
+}
 
 unsigned InterestOf(const Selection& s) {
     using modSocketMaster::FdAccept;
@@ -123,35 +129,27 @@ unsigned InterestOf(const Selection& s) {
     return interest;
 }
 
-void Refresh(Handle s) {
-    auto it = selections.find(s);
-    if (it == selections.end() || pump == nullptr) {
-        return;
-    }
-    unsigned interest = InterestOf(it->second);
-    if (interest != it->second.interest) {
-        it->second.interest = interest;
+void Refresh(Handle s, Selection& sel) {
+    unsigned interest = InterestOf(sel);
+    if (interest != sel.interest && pump != nullptr) {
+        sel.interest = interest;
         pump->SetInterest(s, interest);
     }
 }
 
 template <class Change>
 void Update(Handle s, Change change) {
-    auto it = selections.find(s);
-    if (it != selections.end()) {
-        change(it->second);
-        Refresh(s);
+    if (Selection* sel = Find(s)) {
+        change(*sel);
+        Refresh(s, *sel);
     }
 }
 
-void Notify(Handle s, std::int32_t event, int error) {
-    auto it = selections.find(s);
-    if (it == selections.end()) {
-        return;
-    }
+// The selection may be gone when this returns: the owner's handler may close s.
+void Notify(Handle s, const Selection& sel, std::int32_t event, int error) {
     auto lParam = static_cast<std::int32_t>((static_cast<std::uint32_t>(error) << 16) |
                                             static_cast<std::uint32_t>(event));
-    DeliverWindowMessage(it->second.hwnd, it->second.message, s, lParam);
+    DeliverWindowMessage(sel.hwnd, sel.message, s, lParam);
 }
 
 // Takes the next datagram off s into sel.held, unless one is held already.
@@ -192,7 +190,7 @@ int ReceiveHeld(Handle s, Selection& sel, void* buffer, int length, bool peek, A
         int error = held.error;
         held.present = false;
         held.error = 0;
-        Refresh(s);
+        Refresh(s, sel);
         return Fail(FromErrno(error));
     }
     const auto room = static_cast<std::size_t>(std::max(length, 0));
@@ -203,11 +201,11 @@ int ReceiveHeld(Handle s, Selection& sel, void* buffer, int length, bool peek, A
     Store(held.from, from);
     const bool truncated = held.size > room;
     held.present = peek;
-    Refresh(s);
+    Refresh(s, sel);
     if (peek && pump != nullptr) {
         pump->Post([s] {
-            auto it = selections.find(s);
-            if (it != selections.end() && it->second.held.present && it->second.readOwed) {
+            Selection* again = Find(s);
+            if (again != nullptr && again->held.present && again->readOwed) {
                 OnReady(s, DescriptorPump::Readable);
             }
         });
@@ -220,20 +218,20 @@ int ReceiveHeld(Handle s, Selection& sel, void* buffer, int length, bool peek, A
 
 // The selection of s when a datagram is held for it.
 Selection* HoldingSelection(Handle s) {
-    auto it = selections.find(s);
-    return it != selections.end() && it->second.held.present ? &it->second : nullptr;
+    Selection* sel = Find(s);
+    return sel != nullptr && sel->held.present ? sel : nullptr;
 }
 
 void OnReady(Handle s, unsigned ready) {
-    auto it = selections.find(s);
-    if (it == selections.end()) {
+    Selection* found = Find(s);
+    if (found == nullptr) {
         return;
     }
-    Selection& sel = it->second;
+    Selection& sel = *found;
     if (sel.listening) {
         sel.acceptOwed = false;
-        Refresh(s);
-        Notify(s, modSocketMaster::FdAccept, 0);
+        Refresh(s, sel);
+        Notify(s, sel, modSocketMaster::FdAccept, 0);
         return;
     }
     if (sel.connecting) {
@@ -242,43 +240,58 @@ void OnReady(Handle s, unsigned ready) {
         ::getsockopt(s, SOL_SOCKET, SO_ERROR, &soError, &len);
         sel.connecting = false;
         sel.connected = soError == 0;
-        Refresh(s);
-        Notify(s, modSocketMaster::FdConnect, soError == 0 ? 0 : FromErrno(soError));
+        Refresh(s, sel);
+        Notify(s, sel, modSocketMaster::FdConnect, soError == 0 ? 0 : FromErrno(soError));
         return;
     }
-    // Each notification may change or remove the selection: look it up again.
-    if ((ready & DescriptorPump::Readable) != 0 && (sel.readOwed && !sel.closeSent)) {
-        // Readable means data or the peer's close. FdRead goes first; the owner's
-        // receive then tells which (recv marks the end of the stream), and the socket,
-        // still readable, gives FdClose next.
-        std::int32_t event = modSocketMaster::FdRead;
-        if (sel.stream && sel.endOfStream) {
-            event = modSocketMaster::FdClose;
+    if ((ready & DescriptorPump::Readable) != 0) {
+        if (!sel.readOwed || sel.closeSent) {
+            // Nothing is owed (a wait nested in the owner's handler sees the socket
+            // readable again): stop watching it for reading until something is owed.
+            Refresh(s, sel);
+        } else if (sel.stream && sel.endOfStream) {
             sel.closeSent = true;
+            Refresh(s, sel);
+            Notify(s, sel, modSocketMaster::FdClose, 0);
         } else {
+            // Readable means data or the peer's close. FdRead goes first; the owner's
+            // receive then tells which (recv marks the end of the stream), and the
+            // socket, still readable, gives FdClose next. The interest stays as it is
+            // while the owner handles FdRead: a receive makes FdRead owed again, the
+            // usual case, and only a handler that leaves it owed turns it off.
             sel.readOwed = false;
             if (!sel.stream && (sel.events & modSocketMaster::FdRead) != 0) {
                 ReadAhead(s, sel);
             }
+            Notify(s, sel, modSocketMaster::FdRead, 0);
+            if (Selection* after = Find(s)) {
+                Refresh(s, *after);
+            }
         }
-        Refresh(s);
-        Notify(s, event, 0);
     }
-    it = selections.find(s);
-    if (it == selections.end()) {
+    if ((ready & DescriptorPump::Writable) == 0) {
         return;
     }
-    if ((ready & DescriptorPump::Writable) != 0 && it->second.writeOwed) {
-        it->second.writeOwed = false;
-        Refresh(s);
-        Notify(s, modSocketMaster::FdWrite, 0);
+    // The read notification may have changed or removed the selection: look it up again.
+    Selection* again = Find(s);
+    if (again != nullptr && again->writeOwed) {
+        again->writeOwed = false;
+        Refresh(s, *again);
+        Notify(s, *again, modSocketMaster::FdWrite, 0);
     }
 }
 
-void Watch(Handle s, Selection selection) {
-    selection.interest = InterestOf(selection);
-    unsigned interest = selection.interest;
-    selections[s] = selection;
+void Watch(Handle s, const Selection& selection) {
+    if (s < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(s) >= selections.size()) {
+        selections.resize(static_cast<std::size_t>(s) + 1);
+    }
+    auto made = std::make_unique<Selection>(selection);
+    made->interest = InterestOf(*made);
+    const unsigned interest = made->interest;
+    selections[static_cast<std::size_t>(s)] = std::move(made);
     pump->Watch(s, interest, [s](unsigned ready) { OnReady(s, ready); });
 }
 
@@ -436,8 +449,11 @@ Handle socket(SocketKind kind) {
 }
 
 int closesocket(Handle s) {
-    if (selections.erase(s) != 0 && pump != nullptr) {
-        pump->Unwatch(s);
+    if (Find(s) != nullptr) {
+        selections[static_cast<std::size_t>(s)].reset();
+        if (pump != nullptr) {
+            pump->Unwatch(s);
+        }
     }
     if (::close(s) != 0) {
         return FailErrno();
@@ -487,13 +503,13 @@ Handle accept(Handle s, Address* address) {
         lastError = FromErrno(error);
         return kInvalidSocket;
     }
-    auto it = selections.find(s);
-    if (it != selections.end() && pump != nullptr) {
+    Selection* listener = Find(s);
+    if (listener != nullptr && pump != nullptr) {
         SetNonBlocking(fd);
         Selection inherited;
-        inherited.hwnd = it->second.hwnd;
-        inherited.message = it->second.message;
-        inherited.events = it->second.events;
+        inherited.hwnd = listener->hwnd;
+        inherited.message = listener->message;
+        inherited.events = listener->events;
         inherited.stream = true;
         inherited.connected = true;
         Watch(fd, inherited);
@@ -753,7 +769,7 @@ int WSAAsyncSelect(Handle s, std::int32_t hwnd, std::int32_t message, std::int32
         return FailErrno();
     }
     SetNonBlocking(s);
-    if (selections.count(s) != 0) {
+    if (Find(s) != nullptr) {
         pump->Unwatch(s);
     }
     Selection selection;
