@@ -20,6 +20,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 #include "common/ui/QtColors.h"
 
@@ -29,6 +31,11 @@ namespace {
 
 const QColor kMinColor(0x1E, 0x64, 0xDC);
 const QColor kMaxColor(0xDC, 0x32, 0x1E);
+
+constexpr int kChartMargin = 4;
+// What the legend and the view put around the legend's entries: the legend's margins,
+// the chart's rounded background, the view's frame.
+constexpr int kLegendRoom = 20;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -120,7 +127,7 @@ void frmHistory::BuildControls(const HistoryOptions& options) {
 
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(kChartMargin, kChartMargin, kChartMargin, kChartMargin));
     connect(chart, &QChart::plotAreaChanged, this, &frmHistory::PlaceTimeLabels);
     chartView_ = new QChartView(chart, this);
     chartView_->setRenderHint(QPainter::Antialiasing);
@@ -232,6 +239,16 @@ void frmHistory::DrawChart() {
     }
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
+    // Qt centres each time label on its mark, so the right margin holds half the widest:
+    // a label at the axis's end is drawn whole.
+    const QFontMetricsF labelMetrics(x->labelsFont());
+    double widest = 0;
+    for (const QString& label : timeLabels_) {
+        widest = std::max(widest, labelMetrics.horizontalAdvance(label));
+    }
+    chart->setMargins(QMargins(kChartMargin, kChartMargin,
+                               std::max(kChartMargin, static_cast<int>(std::ceil(widest / 2))),
+                               kChartMargin));
     PlaceTimeLabels();
 
     const auto attach = [chart, x, y](QXYSeries* series, bool inLegend) {
@@ -269,7 +286,13 @@ void frmHistory::DrawChart() {
     if (lone) {
         attach(lone, false);
     }
-    const auto mark = [&attach](const Point& p, const QColor& color, const QString& name) {
+    // The legend names both extremes in full (Qt shortens what does not fit): the chart is
+    // never narrower than the names with their marks and gaps (three lines' height each) and
+    // the room around the legend.
+    const QFontMetricsF legendMetrics(chart->legend()->font());
+    double legend = 0;
+    const auto mark = [&](const Point& p, const QColor& color, const QString& name) {
+        legend += legendMetrics.horizontalAdvance(name) + 3 * legendMetrics.height();
         auto* marker = new QScatterSeries;
         marker->setName(name);
         marker->setMarkerSize(11);
@@ -283,6 +306,9 @@ void frmHistory::DrawChart() {
         mark(*shown.Max, kMaxColor, Q(ExtremeText("Максимум", *shown.Max)));
     }
     chart->legend()->setVisible(shown.Min.has_value());
+    const QMargins margins = chart->margins();
+    chartView_->setMinimumWidth(static_cast<int>(std::ceil(legend)) + margins.left() +
+                                margins.right() + kLegendRoom);
 }
 
 void frmHistory::PlaceTimeLabels() {

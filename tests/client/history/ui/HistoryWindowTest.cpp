@@ -296,6 +296,30 @@ TEST_F(HistoryWindowTest, TimeAxisIsLabelledInTheUsersZone) {
     }
 }
 
+TEST_F(HistoryWindowTest, AtItsNarrowestTheWindowDrawsEveryLabelWhole) {
+    // The newest reading at the axis's end: the last hour label sits on the right edge.
+    std::vector<Reading> readings;
+    for (UtcSeconds t = kNow - 6 * 3600; t <= kNow; t += 60) {
+        readings.push_back(R(t, t == kNow - 1800 ? -13.5 : 4.5));
+    }
+    Write(readings);
+    frmHistory& w = Open();
+    for (int period = 0; period < 4; ++period) {
+        w.LoadPeriod(period);
+        w.resize(w.minimumSizeHint().width(), 600);
+        const auto times = AxisLabelBoxes(QStringLiteral("\\d\\d[:.]\\d\\d(\\d\\d)?"));
+        const QRectF chart = w.Chart()->rect();
+        ASSERT_FALSE(times.empty()) << "period " << period;
+        for (const auto& [box, label] : times) {
+            EXPECT_GE(box.left(), chart.left()) << label << ", period " << period;
+            EXPECT_LE(box.right(), chart.right()) << label << ", period " << period;
+        }
+        // Qt shortens a legend entry that does not fit ("…" or "...").
+        EXPECT_EQ(AxisLabels(QStringLiteral("(Минимум|Максимум) .*")), LegendNames())
+            << "period " << period;
+    }
+}
+
 TEST_F(HistoryWindowTest, SaysWhatIsWrongWithTheHistory) {
     Write({R(kNow - 60, 1.0, "a")});
     fault = HistoryRecorder::Fault{HistoryFault::DiskFull, "insert: database or disk is full"};
