@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "common/win/WideText.h"
 
@@ -60,6 +62,21 @@ private:
     HFONT font_;
     HGDIOBJ old_;
 };
+
+// The extremes' names under the plot, left to right; none without extremes.
+struct ExtremeName {
+    std::string Text;
+    COLORREF Color;
+};
+std::vector<ExtremeName> ExtremeNames(const ShownPeriod& shown) {
+    if (!shown.Data.Min || !shown.Data.Max) {
+        return {};
+    }
+    return {{ExtremeText("Минимум", *shown.Data.Min), kMinMarkColor},
+            {ExtremeText("Максимум", *shown.Data.Max), kMaxMarkColor}};
+}
+// Each name follows its mark's room and keeps a gap to the next, in pixels at 96 DPI.
+constexpr float kNameMark = 12, kNameGap = 16;
 
 class Painter {
 public:
@@ -240,19 +257,23 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
     graphics.ResetClip();
 
     // The extremes' names, each after a mark of its colour.
-    if (shown.Data.Min && shown.Data.Max) {
-        float x = plot.X;
-        const float y = plot.GetBottom() + 30 * scale;
-        for (const auto& [what, p, color] :
-             {std::tuple{"Минимум", *shown.Data.Min, kMinMarkColor},
-              std::tuple{"Максимум", *shown.Data.Max, kMaxMarkColor}}) {
-            painter.Mark(x + 5 * scale, y, color, 4.5f);
-            const std::string name = ExtremeText(what, p);
-            painter.Text(name, x + 12 * scale, y, StringAlignment::StringAlignmentNear,
-                         StringAlignment::StringAlignmentCenter);
-            x += 12 * scale + painter.Width(name) + 16 * scale;
-        }
+    float x = plot.X;
+    const float y = plot.GetBottom() + 30 * scale;
+    for (const ExtremeName& name : ExtremeNames(shown)) {
+        painter.Mark(x + 5 * scale, y, name.Color, 4.5f);
+        painter.Text(name.Text, x + kNameMark * scale, y, StringAlignment::StringAlignmentNear,
+                     StringAlignment::StringAlignmentCenter);
+        x += (kNameMark + kNameGap) * scale + painter.Width(name.Text);
     }
+}
+
+int ChartWidthForNames(Gdiplus::Graphics& graphics, const ShownPeriod& shown, float scale) {
+    Painter painter(graphics, ChartLook{}, scale);
+    float width = 0;
+    for (const ExtremeName& name : ExtremeNames(shown)) {
+        width += (kNameMark + kNameGap) * scale + painter.Width(name.Text);
+    }
+    return width > 0 ? static_cast<int>(std::ceil((kLeft + kRight) * scale + width)) : 0;
 }
 
 }  // namespace norvela

@@ -64,5 +64,7 @@ int ChartColumns(const RECT& area, float scale);
 // Draws the chart; `pointer` is the reading under the mouse, if any.
 void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const ChartLook& look,
                 const RECT& area, float scale, const std::optional<Point>& pointer);
+// The least chart width that shows the extremes' names under the plot whole; 0 without them.
+int ChartWidthForNames(Gdiplus::Graphics& graphics, const ShownPeriod& shown, float scale);
 
 }  // namespace norvela

@@ -4,7 +4,10 @@
 #include <commdlg.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "client/settings/core/TextForms.h"
 #include "common/win/WideText.h"
@@ -20,6 +23,8 @@ constexpr int kExportId = 110;
 // Heights in pixels at 96 DPI: the header line, the button row, the status lines, the
 // options under them (their heading and four rows) and one row of them.
 constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36, kOptions = 132, kRow = 24;
+// The least height of the chart when the window is made small, in pixels at 96 DPI.
+constexpr int kLeastChart = 160;
 
 double& LevelOf(HistoryOptions& options, int editId) {
     return editId == frmHistory::kFrostLevelId ? options.FrostLevel : options.HeatLevel;
@@ -203,6 +208,40 @@ void frmHistory::LoadPeriod(int period) {
                         static_cast<int>(i) == shown_.Period ? BST_CHECKED : BST_UNCHECKED);
     }
     InvalidateRect(hwnd_, nullptr, FALSE);
+    // Longer names of the extremes may need a wider window than the last period did.
+    RECT client{}, window{};
+    GetClientRect(hwnd_, &client);
+    const int missing = MinimumClientWidth() - static_cast<int>(client.right);
+    if (missing > 0 && GetWindowRect(hwnd_, &window)) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, window.right - window.left + missing,
+                     window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+int frmHistory::MinimumClientWidth() const {
+    // The period buttons apart from the export button, the alert rows whole.
+    int least = std::max(Px(kMargin + 88 * static_cast<int>(periodButtons_.size()) + 120 + kMargin),
+                         Px(2 * kMargin + 270 + 4 + 56 + 18 + 6 + 30 + 2 * kMargin));
+    HDC dc = GetDC(hwnd_);
+    if (dc == nullptr) {
+        return least;
+    }
+    // The long check boxes' captions after their boxes.
+    const HGDIOBJ old = SelectObject(dc, font_);
+    for (const std::string_view caption : {kTrayTipTodayCaption, kStaleTrayCaption}) {
+        const std::wstring text = Widen(caption);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        least = std::max(least, static_cast<int>(size.cx) + Px(4 * kMargin + 24));
+    }
+    SelectObject(dc, old);
+    {
+        // The extremes' names under the chart.
+        Gdiplus::Graphics graphics(dc);
+        least = std::max(least, ChartWidthForNames(graphics, shown_, Scale()));
+    }
+    ReleaseDC(hwnd_, dc);
+    return least;
 }
 
 void frmHistory::Show() {
@@ -405,6 +444,15 @@ LRESULT frmHistory::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 Reload();
             }
             return 0;
+        case WM_GETMINMAXINFO: {
+            RECT least{
+                0, 0, MinimumClientWidth(),
+                Px(kMargin + kHeader + kButtons + kMargin + kLeastChart + kStatus + kOptions)};
+            AdjustWindowRectExForDpi(&least, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {least.right - least.left, least.bottom - least.top};
+            return 0;
+        }
         case WM_DPICHANGED: {
             dpi_ = HIWORD(wParam);
             const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

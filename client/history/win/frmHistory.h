@@ -68,6 +68,8 @@ private:
     int Px(int dips) const { return MulDiv(dips, static_cast<int>(dpi_), 96); }
     void CreateFonts();
     void Layout();
+    // The least client width that shows the controls and the extremes' names whole.
+    int MinimumClientWidth() const;
     void Paint(HDC dc);
     void PointerAt(int x, int y);
     void ChooseExportFile();

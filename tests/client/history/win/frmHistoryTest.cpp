@@ -272,6 +272,45 @@ TEST_F(HistoryWindowTest, PeriodButtonsPointerAndCsvFile) {
     EXPECT_EQ(w.ExportCsv(path), DescribeFault(HistoryFault::Busy));
 }
 
+// Made as small as it goes, the window keeps its buttons apart and draws the extremes'
+// names whole.
+TEST_F(HistoryWindowTest, AtItsSmallestTheButtonsStandApartAndTheNamesAreWhole) {
+    const auto row = [](UtcSeconds t, double v) {
+        return Reading{t, LocalOf(t), t + 1, v, "127.0.0.1"};
+    };
+    frmHistory& w = Open({row(kNow - 3600, -12.5), row(kNow - 60, 10.5)});
+    SetWindowPos(w.Handle(), nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    RECT lastPeriod{}, exportButton{};
+    GetWindowRect(GetDlgItem(w.Handle(), 103), &lastPeriod);
+    GetWindowRect(GetDlgItem(w.Handle(), 110), &exportButton);
+    EXPECT_LT(lastPeriod.right, exportButton.left);
+
+    // The names' row as the window paints it: ink, none in the last columns.
+    const RECT area = w.ChartArea();
+    ASSERT_GT(area.right, 0);
+    ASSERT_GT(area.bottom, area.top);
+    Gdiplus::Bitmap bitmap(area.right, area.bottom, PixelFormat32bppRGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        PaintChart(graphics, w.Shown(), kLook, area, 1.0f, std::nullopt);
+    }
+    const ChartFrame frame(w.Shown(), ValueAxisFor(w.Shown().Data), area, 1.0f);
+    const int names = Column(frame.Plot().GetBottom()) + 30;
+    int lastInk = -1;
+    for (int x = 0; x < area.right; ++x) {
+        for (int y = names - 6; y <= names + 6 && y < area.bottom; ++y) {
+            Gdiplus::Color pixel;
+            bitmap.GetPixel(x, y, &pixel);
+            if (Near(pixel, kLook.Text, 90)) {
+                lastInk = x;
+            }
+        }
+    }
+    EXPECT_GT(lastInk, area.right / 2);
+    EXPECT_LT(lastInk, area.right - 16);
+}
+
 TEST_F(HistoryWindowTest, OptionControlsShowTheOptionsAndPassEachChange) {
     const HistoryOptions given{false, true, true, -2.5, false, 27, 2};
     frmHistory& w = Open({}, given);
