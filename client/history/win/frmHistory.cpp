@@ -23,6 +23,11 @@ constexpr int kExportId = 110;
 // Heights in pixels at 96 DPI: the header line, the button row, the status lines, the
 // options under them (their heading and four rows) and one row of them.
 constexpr int kMargin = 8, kHeader = 24, kButtons = 26, kStatus = 36, kOptions = 132, kRow = 24;
+// Widths in pixels at 96 DPI: a period button and its step, the export button, and the
+// parts of an alert row (check box, gap, level field, its arrows, gap, unit).
+constexpr int kPeriodButton = 84, kPeriodStep = 88, kExportButton = 120;
+constexpr int kAlertCheck = 270, kCheckGap = 4, kLevelEdit = 56, kLevelArrows = 18, kUnitGap = 6,
+              kUnit = 30;
 // The least height of the chart when the window is made small, in pixels at 96 DPI.
 constexpr int kLeastChart = 160;
 
@@ -220,8 +225,10 @@ void frmHistory::LoadPeriod(int period) {
 
 int frmHistory::MinimumClientWidth() const {
     // The period buttons apart from the export button, the alert rows whole.
-    int least = std::max(Px(kMargin + 88 * static_cast<int>(periodButtons_.size()) + 120 + kMargin),
-                         Px(2 * kMargin + 270 + 4 + 56 + 18 + 6 + 30 + 2 * kMargin));
+    const auto buttons = static_cast<int>(periodButtons_.size());
+    int least = std::max(Px(kMargin + kPeriodStep * buttons + kExportButton + kMargin),
+                         Px(2 * kMargin + kAlertCheck + kCheckGap + kLevelEdit + kLevelArrows +
+                            kUnitGap + kUnit + 2 * kMargin));
     HDC dc = GetDC(hwnd_);
     if (dc == nullptr) {
         return least;
@@ -280,10 +287,11 @@ void frmHistory::Layout() {
     const int top = Px(kMargin + kHeader);
     int x = Px(kMargin);
     for (HWND button : periodButtons_) {
-        MoveWindow(button, x, top, Px(84), Px(kButtons), TRUE);
-        x += Px(88);
+        MoveWindow(button, x, top, Px(kPeriodButton), Px(kButtons), TRUE);
+        x += Px(kPeriodStep);
     }
-    MoveWindow(exportButton_, client.right - Px(kMargin + 120), top, Px(120), Px(kButtons), TRUE);
+    MoveWindow(exportButton_, client.right - Px(kMargin + kExportButton), top, Px(kExportButton),
+               Px(kButtons), TRUE);
 
     // The options' box under the status lines: two long check boxes, then the alerts with
     // their level fields.
@@ -291,7 +299,8 @@ void frmHistory::Layout() {
     const int boxWidth = std::max(Px(100), static_cast<int>(client.right) - Px(2 * kMargin));
     const int left = Px(2 * kMargin);
     const int rowsTop = boxTop + Px(20);
-    const int checkWidth = Px(270), editWidth = Px(56), arrowsWidth = Px(18);
+    const int checkWidth = Px(kAlertCheck), editWidth = Px(kLevelEdit),
+              arrowsWidth = Px(kLevelArrows);
     for (const int id : {kTrayTipTodayId, kStaleTrayId}) {
         MoveWindow(Child(id), left, rowsTop + (id - kTrayTipTodayId) * Px(kRow),
                    boxWidth - Px(2 * kMargin), Px(kRow - 2), TRUE);
@@ -300,11 +309,11 @@ void frmHistory::Layout() {
         const int checkId = i == 0 ? kFrostAlertId : kHeatAlertId;
         const int y = rowsTop + static_cast<int>(2 + i) * Px(kRow);
         MoveWindow(Child(checkId), left, y, checkWidth, Px(kRow - 2), TRUE);
-        const int edit = left + checkWidth + Px(4);
+        const int edit = left + checkWidth + Px(kCheckGap);
         MoveWindow(Child(checkId + 1), edit, y, editWidth, Px(kRow - 2), TRUE);
         MoveWindow(levelArrows_[i], edit + editWidth, y, arrowsWidth, Px(kRow - 2), TRUE);
-        MoveWindow(levelUnits_[i], edit + editWidth + arrowsWidth + Px(6), y + Px(3), Px(30),
-                   Px(kRow - 6), TRUE);
+        MoveWindow(levelUnits_[i], edit + editWidth + arrowsWidth + Px(kUnitGap), y + Px(3),
+                   Px(kUnit), Px(kRow - 6), TRUE);
     }
 }
 
