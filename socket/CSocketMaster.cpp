@@ -408,13 +408,10 @@ void CSocketMaster::DestroySocket() {
 
 void CSocketMaster::SendData(const Variant& data) {
     if (protocolKind != sckTCPProtocol) {
-        // An open socket, the usual case, is bound already.
-        if (curState != sckOpen || hSocket == -1) {
-            if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
-                return;
-            }
-            curState = sckOpen;
+        if (!SocketExists() || !BindInternal(std::nullopt, std::nullopt)) {
+            return;
         }
+        curState = sckOpen;
     } else if (curState != sckConnected) {
         Raise(40006, "CSocketMaster.SendData", kWrongProtocolOrState);
     }

@@ -213,6 +213,14 @@ std::string ExtremeText(std::string_view what, const Point& p) {
     return std::string(what) + " " + SignedCelsius(p.V) + " " + WallText(LocalOf(p.T));
 }
 
+std::vector<ExtremeName> ExtremeNames(const ChartData& data) {
+    if (!data.Min || !data.Max) {
+        return {};
+    }
+    return {{*data.Min, false, ExtremeText("Минимум", *data.Min)},
+            {*data.Max, true, ExtremeText("Максимум", *data.Max)}};
+}
+
 std::string CsvHeader() {
     return "Время,Температура °C,Адрес,UTC\r\n";
 }

@@ -92,6 +92,13 @@ std::optional<Point> NearestPoint(const ChartData& data, UtcSeconds t, UtcSecond
 std::string HoverText(const Point& p);
 // "Минимум −6.8 °C 12.12.2026 06:29".
 std::string ExtremeText(std::string_view what, const Point& p);
+// The chart's extremes as its legend names them, the minimum first; none without data.
+struct ExtremeName {
+    Point At;
+    bool Maximum = false;
+    std::string Text;
+};
+std::vector<ExtremeName> ExtremeNames(const ChartData& data);
 
 // The UTF-8 byte order mark the Windows export starts with, so that spreadsheet programs
 // read the Cyrillic header right.

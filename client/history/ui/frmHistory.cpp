@@ -301,9 +301,8 @@ void frmHistory::DrawChart() {
         marker->append(Ms(p.T), p.V);
         attach(marker, true);
     };
-    if (shown.Min && shown.Max) {
-        mark(*shown.Min, kMinColor, Q(ExtremeText("Минимум", *shown.Min)));
-        mark(*shown.Max, kMaxColor, Q(ExtremeText("Максимум", *shown.Max)));
+    for (const ExtremeName& extreme : ExtremeNames(shown)) {
+        mark(extreme.At, extreme.Maximum ? kMaxColor : kMinColor, Q(extreme.Text));
     }
     chart->legend()->setVisible(shown.Min.has_value());
     const QMargins margins = chart->margins();

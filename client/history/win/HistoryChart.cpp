@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <string>
-#include <vector>
 
 #include "common/win/WideText.h"
 
@@ -63,19 +61,8 @@ private:
     HGDIOBJ old_;
 };
 
-// The extremes' names under the plot, left to right; none without extremes.
-struct ExtremeName {
-    std::string Text;
-    COLORREF Color;
-};
-std::vector<ExtremeName> ExtremeNames(const ShownPeriod& shown) {
-    if (!shown.Data.Min || !shown.Data.Max) {
-        return {};
-    }
-    return {{ExtremeText("Минимум", *shown.Data.Min), kMinMarkColor},
-            {ExtremeText("Максимум", *shown.Data.Max), kMaxMarkColor}};
-}
-// Each name follows its mark's room and keeps a gap to the next, in pixels at 96 DPI.
+// Each of the extremes' names follows its mark's room and keeps a gap to the next, in pixels at 96
+// DPI.
 constexpr float kNameMark = 12, kNameGap = 16;
 
 class Painter {
@@ -259,8 +246,8 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
     // The extremes' names, each after a mark of its colour.
     float x = plot.X;
     const float y = plot.GetBottom() + 30 * scale;
-    for (const ExtremeName& name : ExtremeNames(shown)) {
-        painter.Mark(x + 5 * scale, y, name.Color, 4.5f);
+    for (const ExtremeName& name : ExtremeNames(shown.Data)) {
+        painter.Mark(x + 5 * scale, y, name.Maximum ? kMaxMarkColor : kMinMarkColor, 4.5f);
         painter.Text(name.Text, x + kNameMark * scale, y, StringAlignment::StringAlignmentNear,
                      StringAlignment::StringAlignmentCenter);
         x += (kNameMark + kNameGap) * scale + painter.Width(name.Text);
@@ -270,7 +257,7 @@ void PaintChart(Gdiplus::Graphics& graphics, const ShownPeriod& shown, const Cha
 int ChartWidthForNames(Gdiplus::Graphics& graphics, const ShownPeriod& shown, float scale) {
     Painter painter(graphics, ChartLook{}, scale);
     float width = 0;
-    for (const ExtremeName& name : ExtremeNames(shown)) {
+    for (const ExtremeName& name : ExtremeNames(shown.Data)) {
         width += (kNameMark + kNameGap) * scale + painter.Width(name.Text);
     }
     return width > 0 ? static_cast<int>(std::ceil((kLeft + kRight) * scale + width)) : 0;
